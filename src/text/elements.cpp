@@ -8,7 +8,7 @@ const T& Deref(const T& element) { return element; }
 template <typename T>
 const T& Deref(const std::unique_ptr<T>& element) { return *element; }
 
-WdKind KindOfElement(const TWdChar&) { return WdKind::Char; }
+WdKind KindOfElement(const TWdChar& character) { return character.produced ? WdKind::VarChar : WdKind::Char; }
 WdKind KindOfElement(const TWdOpeReturn&) { return WdKind::Return; }
 WdKind KindOfElement(const TWdOpeAlign&) { return WdKind::Align; }
 WdKind KindOfElement(const TWdOpeIndent&) { return WdKind::Indent; }
@@ -25,6 +25,12 @@ WdKind KindOf(const TWdElement& element) {
 
 std::uint32_t SourceOffsetOf(const TWdElement& element) {
   return std::visit([](const auto& held) { return Deref(held).source_offset; }, element);
+}
+
+std::uint32_t UnitsOf(const TWdElement& element) {
+  if (const auto* character = std::get_if<TWdChar>(&element)) return character->produced ? 0 : 1;
+  if (const auto* line_break = std::get_if<TWdOpeReturn>(&element)) return line_break->produced ? 0 : 1;
+  return 1;
 }
 
 }  // namespace kest

@@ -14,6 +14,8 @@
 
 namespace kest {
 
+class TKestParser;
+
 // The stored kind codes of the elements.
 enum class WdKind : std::uint8_t {
   Char = 1, Align = 2, Return = 3, Indent = 4, Undent = 5, Event = 6, Var = 7, VarChar = 8, Img = 9,
@@ -30,17 +32,23 @@ inline constexpr std::uint8_t kAlignBottom = 5;
 // none.
 using LinkIndex = std::uint32_t;
 
+// A character. One a VAR produced (kind 8) is marked `produced`: it is not stored, counts no
+// reveal units and goes when the VAR's expansion is removed.
 struct TWdChar {
   std::uint32_t source_offset = 0;
   TDecorateList::Index decoration = 0;
   LinkIndex link = 0;
   std::int32_t wait = 0;  // per-character delay in milliseconds
   std::uint16_t code = 0;  // lead * 256 + trail, or the single byte
+  bool produced = false;
 };
 
+// A line break; `page_break` also ends the page. One a VAR produced for a carriage return in its
+// value is marked `produced` and never breaks a page.
 struct TWdOpeReturn {
   std::uint32_t source_offset = 0;
   bool page_break = false;
+  bool produced = false;
 };
 
 struct TWdOpeAlign {
@@ -64,12 +72,17 @@ struct TWdOpeEvent {
 
 // An expression whose value is shown in place; it carries the look of the characters it will
 // produce.
+// Its produced elements follow it directly in the list while it is expanded. Stored glyph
+// streams of old versions carry the compiled expression instead of its text; it runs when the
+// text is empty.
 struct TWdOpeVar {
   std::uint32_t source_offset = 0;
   std::string expression;
   TDecorateList::Index decoration = 0;
   LinkIndex link = 0;
   std::int32_t wait = 0;
+  std::shared_ptr<TKestParser> compiled;
+  std::uint32_t produced_count = 0;
 };
 
 struct TWdImg {
@@ -85,5 +98,8 @@ using TWdElement = std::variant<TWdChar, TWdOpeReturn, TWdOpeAlign, TWdOpeIndent
 
 WdKind KindOf(const TWdElement& element);
 std::uint32_t SourceOffsetOf(const TWdElement& element);
+// Reveal units: 1 for every element the markup made, 0 for what a VAR produced, so a position
+// counted in units is found again whatever length the VAR's value has.
+std::uint32_t UnitsOf(const TWdElement& element);
 
 }  // namespace kest

@@ -226,6 +226,12 @@ void TVxWord::Clear() {
   links_.assign(1, std::string());
   line_starts_.clear();
   DecorationBase = 0;
+  VarValues.clear();
+}
+
+LinkIndex TVxWord::AddLink(std::string text) {
+  links_.push_back(std::move(text));
+  return static_cast<LinkIndex>(links_.size() - 1);
 }
 
 void TVxWord::ParseMarkup(const std::vector<std::string>& lines, std::int32_t text_delay) {

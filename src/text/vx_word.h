@@ -4,11 +4,13 @@
 // elements out into rows and pages and revealing them belong to the layout code, not here.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/errors.h"
+#include "render/geometry.h"
 #include "text/decorate.h"
 #include "text/elements.h"
 
@@ -56,6 +58,13 @@ class TVxWord {
 
   const std::vector<TWdElement>& Elements() const { return elements_; }
   const TDecorateList& Decorations() const { return decorations_; }
+  // For what builds elements outside the markup (stored glyph streams, copies from another
+  // word, VAR expansion): the list and the pool, kept consistent by the caller (every character
+  // holds one count of its decoration).
+  std::vector<TWdElement>& MutableElements() { return elements_; }
+  TDecorateList& MutableDecorations() { return decorations_; }
+  // A new link number for the text (0 stays the empty text).
+  LinkIndex AddLink(std::string text);
   const TDecorate& DecorationOf(const TWdChar& character) const { return decorations_[character.decoration]; }
   // The link text of a link number (the empty text for 0).
   const std::string& Link(LinkIndex index) const { return links_.at(index); }
@@ -73,6 +82,35 @@ class TVxWord {
   std::int32_t DefaultBorder = 0;
   std::int32_t DefaultShadow = 0;
   std::int32_t DecorationBase = 0;
+
+  // The text area, set by its owner. Sizes are pixels; LayoutWidth 0 lets rows run unwrapped
+  // and then becomes the widest row.
+  std::int32_t PageHeight = 0;
+  std::int32_t LayoutWidth = 0;
+  std::int32_t LineSpacing = 0;
+  std::int32_t OriginX = 0;
+  std::int32_t OriginY = 0;
+  // Rows that overflow PageHeight go to a new page; when false the text is one page the owner
+  // scrolls.
+  bool Paging = true;
+  std::int32_t FadeTime = 1;  // milliseconds a revealed element takes to fade in
+  std::int32_t SmoothLevel = 3;  // anti-aliasing level of the glyphs
+  // 0..511 for images: below 255 blended, 255 opaque, 256..511 added at level value - 256.
+  std::int32_t Alpha = 255;
+  bool Hold = false;  // nothing more is revealed while set
+  std::int32_t Speed = 0;  // reveal speed factor in 1/256
+  bool EventsEnabled = false;
+  Rect DrawRect;  // rows outside it are not drawn (target coordinates)
+  // Where the next element will appear, relative to the origin, and its row's height: the
+  // owner's click-wait cursor.
+  std::int32_t CursorX = 0;
+  std::int32_t CursorY = 0;
+  std::int32_t CursorHeight = 0;
+  // Saved VAR values to show instead of evaluating (after a load): lines "expression=value",
+  // a byte 0x01 for each line break of the value.
+  std::vector<std::string> VarValues;
+  // Each event value, when it fires.
+  std::function<void(const std::string&)> EventHandler;
 
  private:
   std::vector<std::uint32_t> line_starts_;
