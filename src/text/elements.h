@@ -15,6 +15,7 @@
 namespace kest {
 
 class TKestParser;
+class WordImage;
 
 // The stored kind codes of the elements.
 enum class WdKind : std::uint8_t {
@@ -91,6 +92,9 @@ struct TWdImg {
   std::uint8_t vertical_alignment = kAlignBottom;  // kAlignCenter, kAlignTop or kAlignBottom
   LinkIndex link = 0;
   std::int32_t wait = 0;
+  // The picture, found when the element is first laid out; none when the file is missing.
+  std::shared_ptr<WordImage> image;
+  bool image_looked_up = false;
 };
 
 using TWdElement = std::variant<TWdChar, TWdOpeReturn, TWdOpeAlign, TWdOpeIndent, TWdOpeUndent,

@@ -221,6 +221,7 @@ class MarkupParser : public TokenSink {
 TVxWord::TVxWord() : DefaultFont(Message(TextMessage::DefaultFontName)), links_{std::string()} {}
 
 void TVxWord::Clear() {
+  if (IsExpanding()) return;
   elements_.clear();
   decorations_.Clear();
   links_.assign(1, std::string());
@@ -239,6 +240,7 @@ void TVxWord::ParseMarkup(const std::vector<std::string>& lines, std::int32_t te
 }
 
 void TVxWord::ParseMarkupSource(std::string_view source, std::int32_t text_delay) {
+  if (IsExpanding()) return;
   Clear();
   line_starts_.push_back(0);
   if (!source.empty())

@@ -44,6 +44,9 @@ struct PlacedGlyph {
   const TFontPixel* glyph = nullptr;
   Rect cell;
   std::int32_t inset = 0;
+  // The glyph's own face colour, for runs whose characters share an outline but not a colour
+  // (a link under the mouse); none: the decoration's.
+  std::optional<std::uint32_t> face;
 };
 
 struct GlyphDecoration {
@@ -63,5 +66,9 @@ struct GlyphDecoration {
 // union of every rectangle touched, within the clip limit (empty when nothing was).
 Rect DrawGlyphRun(TCustomDIBX& dst, TCustomDIBX* coverage, std::span<const PlacedGlyph> run,
                   const GlyphDecoration& decoration);
+// The same, also giving each glyph's own touched rectangle in `each` (one per glyph of the run;
+// an empty span asks for none).
+Rect DrawGlyphRun(TCustomDIBX& dst, TCustomDIBX* coverage, std::span<const PlacedGlyph> run,
+                  const GlyphDecoration& decoration, std::span<Rect> each);
 
 }  // namespace kest

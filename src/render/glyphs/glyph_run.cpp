@@ -97,23 +97,37 @@ Rect DrawBars(TCustomDIBX& dst, TCustomDIBX* coverage, const PlacedGlyph& g, std
 
 Rect DrawGlyphRun(TCustomDIBX& dst, TCustomDIBX* coverage, std::span<const PlacedGlyph> run,
                   const GlyphDecoration& decoration) {
+  return DrawGlyphRun(dst, coverage, run, decoration, {});
+}
+
+Rect DrawGlyphRun(TCustomDIBX& dst, TCustomDIBX* coverage, std::span<const PlacedGlyph> run,
+                  const GlyphDecoration& decoration, std::span<Rect> each) {
   // A coverage surface that is not 8-bit cannot take the layer rule: nothing is drawn.
   if (!TakesGlyphs(dst) || (coverage != nullptr && !IsCoverage(*coverage))) return {};
   const Rect limit = coverage != nullptr ? LayerLimit(dst, *coverage) : dst.ClipLimit();
   const int w = std::clamp(decoration.outline_width, 0, kMaxOutlineWidth);
   const int h = std::max(0, decoration.shadow_offset);
   Rect touched;
+  const bool per_glyph = each.size() == run.size();
+  if (per_glyph) std::fill(each.begin(), each.end(), Rect{});
+  // Adds to the run's rectangle and to glyph i's own.
+  const auto touch = [&](std::size_t i, const Rect& r) {
+    touched = UnionRect(touched, r);
+    if (per_glyph) each[i] = UnionRect(each[i], r);
+  };
 
   if (decoration.background) {
-    for (const PlacedGlyph& g : run) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const PlacedGlyph& g = run[i];
       const Box cell{g.cell.left, g.cell.top, g.cell.right, g.cell.bottom};
-      touched = UnionRect(touched, FillOpaque(dst, coverage, cell.Under(limit), *decoration.background));
+      touch(i, FillOpaque(dst, coverage, cell.Under(limit), *decoration.background));
     }
   }
 
   TFontPixel silhouette;
   if (h > 0) {
-    for (const PlacedGlyph& g : run) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const PlacedGlyph& g = run[i];
       if (!HasFace(g)) continue;
       const MaskPosition at = PositionOf(g);
       const TFontPixel* shape = g.glyph;
@@ -122,12 +136,13 @@ Rect DrawGlyphRun(TCustomDIBX& dst, TCustomDIBX* coverage, std::span<const Place
         shape = &silhouette;
       }
       Stamp(dst, coverage, at.x - w + h, at.y - w + h, *shape, decoration.shadow);
-      touched = UnionRect(touched, GlyphBox(g).Grown(w).Moved(h).Under(limit));
+      touch(i, GlyphBox(g).Grown(w).Moved(h).Under(limit));
     }
   }
 
   if (w > 0) {
-    for (const PlacedGlyph& g : run) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const PlacedGlyph& g = run[i];
       if (!HasFace(g)) continue;
       const MaskPosition at = PositionOf(g);
       if (coverage != nullptr) {
@@ -138,18 +153,20 @@ Rect DrawGlyphRun(TCustomDIBX& dst, TCustomDIBX* coverage, std::span<const Place
         // once, so the picture is blended once and not at every offset.
         Stamp(dst, nullptr, at.x - w, at.y - w, silhouette, decoration.outline);
       }
-      touched = UnionRect(touched, GlyphBox(g).Grown(w).Under(limit));
+      touch(i, GlyphBox(g).Grown(w).Under(limit));
     }
   }
 
-  for (const PlacedGlyph& g : run) {
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    const PlacedGlyph& g = run[i];
     if (g.glyph == nullptr) continue;
+    const std::uint32_t face = g.face.value_or(decoration.face);
     if (HasFace(g)) {
       const MaskPosition at = PositionOf(g);
-      Stamp(dst, coverage, at.x, at.y, *g.glyph, decoration.face);
-      touched = UnionRect(touched, GlyphBox(g).Under(limit));
+      Stamp(dst, coverage, at.x, at.y, *g.glyph, face);
+      touch(i, GlyphBox(g).Under(limit));
     }
-    touched = UnionRect(touched, DrawBars(dst, coverage, g, decoration.face, limit));
+    touch(i, DrawBars(dst, coverage, g, face, limit));
   }
   return touched;
 }

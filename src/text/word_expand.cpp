@@ -1,0 +1,192 @@
+// Expression fields in message text, and the element bookkeeping around them.
+//
+// A VAR shows its expression's value in place: expanding it inserts one character element per
+// character of the value right after it (a carriage return becomes a line break), in the VAR's
+// look; collapsing removes them. Positions in the text that must survive another value (a saved
+// reveal position) are counted in units, in which what a VAR produced counts nothing.
+
+#include <algorithm>
+
+#include "core/cp932.h"
+#include "text/vx_word.h"
+
+namespace kest {
+
+namespace {
+
+constexpr char kSavedLineBreak = '\x01';
+
+template <typename T>
+std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& element) { return std::make_unique<T>(*element); }
+
+}  // namespace
+
+std::optional<std::string> TVxWord::ValueOf(const TWdOpeVar& var) const {
+  if (!var.expression.empty() && !VarValues.empty()) {
+    const std::string prefix = var.expression + "=";
+    for (const std::string& line : VarValues)
+      if (line.starts_with(prefix)) {
+        std::string value = line.substr(prefix.size());
+        std::replace(value.begin(), value.end(), kSavedLineBreak, '\r');
+        return value;
+      }
+  }
+  // A VAR the saved values do not know (or no saved values): the expression runs.
+  if (!Evaluate || expanding_depth_ > 0) return std::nullopt;
+  ++expanding_depth_;
+  std::optional<std::string> value;
+  try {
+    value = Evaluate(var);
+  } catch (...) {
+    --expanding_depth_;
+    throw;
+  }
+  --expanding_depth_;
+  return value;
+}
+
+void TVxWord::ExpandVar(std::size_t index) {
+  auto& var = *std::get<std::unique_ptr<TWdOpeVar>>(elements_[index]);
+  if (var.produced_count > 0) CollapseVar(index);
+  const std::optional<std::string> value = ValueOf(var);
+  if (!value) return;
+  std::vector<TWdElement> produced;
+  for (std::size_t at = 0; at < value->size();) {
+    const auto lead = static_cast<unsigned char>((*value)[at]);
+    if (lead == '\r') {
+      produced.emplace_back(TWdOpeReturn{var.source_offset, false, true});
+      ++at;
+      continue;
+    }
+    std::uint16_t code = lead;
+    std::size_t length = 1;
+    if (cp932::IsLeadByte(lead) && at + 1 < value->size()) {
+      code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>((*value)[at + 1]));
+      length = 2;
+    }
+    at += length;
+    if (code < 0x20) continue;
+    produced.emplace_back(TWdChar{var.source_offset, var.decoration, var.link, var.wait, code, true});
+  }
+  std::int32_t characters = 0;
+  for (const TWdElement& element : produced) characters += std::holds_alternative<TWdChar>(element) ? 1 : 0;
+  if (characters > 0) decorations_.AddRef(var.decoration, characters);
+  var.produced_count = static_cast<std::uint32_t>(produced.size());
+  elements_.insert(elements_.begin() + static_cast<std::ptrdiff_t>(index + 1), std::make_move_iterator(produced.begin()),
+                   std::make_move_iterator(produced.end()));
+}
+
+void TVxWord::CollapseVar(std::size_t index) {
+  auto& var = *std::get<std::unique_ptr<TWdOpeVar>>(elements_[index]);
+  const std::size_t count = std::min<std::size_t>(var.produced_count, elements_.size() - index - 1);
+  for (std::size_t i = index + 1; i <= index + count; ++i)
+    if (const auto* character = std::get_if<TWdChar>(&elements_[i])) decorations_.Release(character->decoration);
+  const auto begin = elements_.begin() + static_cast<std::ptrdiff_t>(index + 1);
+  elements_.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
+  var.produced_count = 0;
+}
+
+// From the last element to the first, so that what one VAR inserts never moves the indexes of
+// the VARs still to be expanded.
+void TVxWord::Expand(std::size_t first, std::int64_t last) {
+  if (elements_.empty() || first >= elements_.size()) return;
+  std::size_t i = last < 0 || static_cast<std::uint64_t>(last) >= elements_.size() ? elements_.size() - 1
+                                                                                     : static_cast<std::size_t>(last);
+  for (;; --i) {
+    if (std::holds_alternative<std::unique_ptr<TWdOpeVar>>(elements_[i])) ExpandVar(i);
+    if (i == first) break;
+  }
+}
+
+void TVxWord::Collapse(std::size_t first, std::int64_t last) {
+  if (elements_.empty() || first >= elements_.size()) return;
+  std::size_t i = last < 0 || static_cast<std::uint64_t>(last) >= elements_.size() ? elements_.size() - 1
+                                                                                     : static_cast<std::size_t>(last);
+  for (;; --i) {
+    if (std::holds_alternative<std::unique_ptr<TWdOpeVar>>(elements_[i])) CollapseVar(i);
+    if (i == first) break;
+  }
+}
+
+std::vector<std::string> TVxWord::PageText(std::size_t first, std::int64_t last) const {
+  std::vector<std::string> lines;
+  const std::size_t end = last < 0 || static_cast<std::uint64_t>(last) >= elements_.size()
+                              ? elements_.size()
+                              : static_cast<std::size_t>(last) + 1;
+  for (std::size_t i = first; i < end; ++i) {
+    const auto* var = std::get_if<std::unique_ptr<TWdOpeVar>>(&elements_[i]);
+    if (var == nullptr) continue;
+    std::string line = (*var)->expression + "=";
+    const std::size_t produced_end = std::min(elements_.size(), i + 1 + (*var)->produced_count);
+    for (std::size_t k = i + 1; k < produced_end; ++k) {
+      if (const auto* character = std::get_if<TWdChar>(&elements_[k])) {
+        if (character->code > 0xFF) line.push_back(static_cast<char>(character->code >> 8));
+        line.push_back(static_cast<char>(character->code & 0xFF));
+      } else {
+        line.push_back(kSavedLineBreak);
+      }
+    }
+    if (std::none_of(lines.begin(), lines.end(), [&](const std::string& held) {
+          return held.compare(0, (*var)->expression.size() + 1, (*var)->expression + "=") == 0;
+        }))
+      lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+std::uint32_t TVxWord::UnitsBefore(std::size_t index) const {
+  std::uint32_t units = 0;
+  for (std::size_t i = 0; i < std::min(index, elements_.size()); ++i) units += UnitsOf(elements_[i]);
+  return units;
+}
+
+std::size_t TVxWord::ElementAtUnits(std::uint32_t units) const {
+  std::uint32_t passed = 0;
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    if (passed >= units && UnitsOf(elements_[i]) > 0) return i;
+    passed += UnitsOf(elements_[i]);
+  }
+  return elements_.size();
+}
+
+void TVxWord::AppendCopies(const TVxWord& other, std::size_t first, std::int64_t last) {
+  const std::size_t end = last < 0 || static_cast<std::uint64_t>(last) >= other.elements_.size()
+                              ? other.elements_.size()
+                              : static_cast<std::size_t>(last) + 1;
+  // Decorations and links are this word's own: each is found again (or added) here.
+  const auto look = [&](TDecorateList::Index index) { return decorations_.Acquire(other.decorations_[index]); };
+  const auto link = [&](LinkIndex index) { return index == 0 ? LinkIndex{0} : AddLink(other.Link(index)); };
+  // Copied aside first: the other word may be this one.
+  std::vector<TWdElement> copies;
+  for (std::size_t i = first; i < end; ++i) {
+    std::visit(
+        [&](const auto& held) {
+          using T = std::decay_t<decltype(held)>;
+          if constexpr (std::is_same_v<T, TWdChar>) {
+            TWdChar copy = held;
+            copy.decoration = look(held.decoration);
+            copy.link = link(held.link);
+            copies.emplace_back(copy);
+          } else if constexpr (std::is_same_v<T, std::unique_ptr<TWdOpeVar>>) {
+            auto copy = CopyOf(held);
+            copy->decoration = look(held->decoration);
+            copy->link = link(held->link);
+            copies.emplace_back(std::move(copy));
+          } else if constexpr (std::is_same_v<T, std::unique_ptr<TWdImg>>) {
+            auto copy = CopyOf(held);
+            copy->link = link(held->link);
+            copy->image.reset();
+            copy->image_looked_up = false;
+            copies.emplace_back(std::move(copy));
+          } else if constexpr (std::is_same_v<T, std::unique_ptr<TWdOpeEvent>>) {
+            copies.emplace_back(CopyOf(held));
+          } else {
+            copies.emplace_back(held);
+          }
+        },
+        other.elements_[i]);
+  }
+  elements_.insert(elements_.end(), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+}
+
+}  // namespace kest
