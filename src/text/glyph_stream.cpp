@@ -1,10 +1,12 @@
 #include "text/glyph_stream.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
 
+#include "core/cp932.h"
 #include "core/errors.h"
 #include "params/expression_compile.h"
 #include "params/kest_parser.h"
@@ -22,6 +24,33 @@ std::size_t MinDecorationSize(std::int32_t version) {
   const std::size_t border = version >= kGlyphBorderWordVersion ? 4 : 1;
   const std::size_t shadow = version >= kGlyphShadowVersion ? 8 : 0;
   return 16 + 2 + border + 8 + shadow;
+}
+
+// The longest prefix of whole characters that fits `limit` bytes.
+std::string WholeCharacters(std::string text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t at = 0;
+  while (at < text.size() && at + cp932::CharLength(text, at) <= limit) at += cp932::CharLength(text, at);
+  text.resize(at);
+  return text;
+}
+
+// A stored look held to the caps the markup keeps, so that no stream asks for a glyph of
+// unbounded cost (or overflows a cell's width): a size other than 0 (the default) within
+// 1..256, a border or shadow other than -1 (the default) within 0..16, the face name and the
+// ruby text cut at whole characters.
+void Cap(TDecorate& look) {
+  if (look.size != 0) look.size = std::clamp(look.size, kMinMarkupSize, kMaxMarkupSize);
+  if (look.border != -1) look.border = std::clamp(look.border, 0, kMaxMarkupBorder);
+  if (look.shadow != -1) look.shadow = std::clamp(look.shadow, 0, kMaxMarkupShadow);
+  look.face_name = WholeCharacters(std::move(look.face_name), kMaxMarkupFaceName);
+  look.ruby = WholeCharacters(std::move(look.ruby), kMaxMarkupRuby);
+}
+
+// Alignment codes outside those the elements know take the markup's fallbacks.
+std::uint8_t RowAlignment(std::uint8_t code) { return code >= kAlignLeft && code <= kAlignCenter ? code : kAlignLeft; }
+std::uint8_t ImageAlignment(std::uint8_t code) {
+  return code >= kAlignCenter && code <= kAlignBottom ? code : kAlignBottom;
 }
 
 class GlyphStreamReader {
@@ -97,6 +126,7 @@ class GlyphStreamReader {
         look.shadow = in_.I32();
         look.shadow_color = in_.I32();
       }
+      Cap(look);
       word_.StreamDecorations.push_back(std::move(look));
     }
   }
@@ -156,7 +186,7 @@ class GlyphStreamReader {
         elements.emplace_back(TWdChar{offset, Hold(slot), Link(std::move(link)), wait, code});
         break;
       }
-      case WdKind::Align: elements.emplace_back(TWdOpeAlign{offset, in_.U8()}); break;
+      case WdKind::Align: elements.emplace_back(TWdOpeAlign{offset, RowAlignment(in_.U8())}); break;
       case WdKind::Return: elements.emplace_back(TWdOpeReturn{offset, in_.U8() != 0}); break;
       case WdKind::Indent: elements.emplace_back(TWdOpeIndent{offset}); break;
       case WdKind::Undent: elements.emplace_back(TWdOpeUndent{offset}); break;
@@ -178,7 +208,7 @@ class GlyphStreamReader {
         std::string link = in_.LString();
         image->wait = in_.I32();
         image->file_name = in_.LString();
-        image->vertical_alignment = in_.U8();
+        image->vertical_alignment = ImageAlignment(in_.U8());
         image->link = Link(std::move(link));
         elements.emplace_back(std::move(image));
         break;

@@ -33,6 +33,11 @@ inline constexpr std::size_t kGlyphHeaderSize = 9;
 // count of its look from the word's pool; the stored reference counts are read and ignored, so
 // the counts stay those of the elements that use a decoration.
 //
+// Looks are held to the caps of markup (kMaxMarkupSize and the others in vx_word.h): a size
+// other than 0 within 1..256, a border or shadow other than -1 within 0..16, face names and
+// ruby texts cut at whole characters. Alignment codes the elements do not know become LEFT for
+// rows and BOTTOM for images, as in markup.
+//
 // Elements keep as `source_offset` the offset of their kind byte in `in`. A non-empty link gets a
 // link number (consecutive linked elements with the same text share one). An event value whose
 // first byte is 0x01 loses it and becomes an end event. Below version 102 a VAR carries its

@@ -257,6 +257,61 @@ TEST(GlyphStream, FieldsFollowTheVersion) {
   }
 }
 
+TEST(GlyphStream, StoredLooksKeepTheMarkupCaps) {
+  struct Case {
+    std::int32_t size, border, shadow;
+    std::int32_t want_size, want_border, want_shadow;
+  } cases[] = {
+      {0, -1, -1, 0, -1, -1},                // the defaults stay
+      {256, 16, 16, 256, 16, 16},            // the caps themselves
+      {257, 17, 17, 256, 16, 16},
+      {-5, -2, -3, 1, 0, 0},
+      {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 256, 16, 16},
+  };
+  const std::string face = Sjis("あいうえおかきくけこさしすせそたち");  // 34 bytes
+  const std::string ruby(300, 'r');
+  HandStream s(102);
+  s.out.I32(static_cast<std::int32_t>(std::size(cases)));
+  for (const Case& c : cases) {
+    s.DecorationStart(0, c.size);
+    s.out.I32(c.border);
+    s.Strings(face, ruby);
+    s.out.I32(c.shadow);
+    s.out.I32(0);
+  }
+  s.out.I32(static_cast<std::int32_t>(std::size(cases)) + 4);
+  for (std::size_t i = 0; i < std::size(cases); ++i) s.Char("", 0, 'a', static_cast<std::int32_t>(i));
+  // Alignment codes the elements do not know.
+  for (const std::uint8_t code : {0, 7}) {
+    s.out.U8(2);
+    s.out.U8(code);
+  }
+  for (const std::uint8_t code : {0, 9}) {
+    s.out.U8(9);
+    s.out.LString("");
+    s.out.I32(0);
+    s.out.LString("p.png");
+    s.out.U8(code);
+  }
+  TVxWord word;
+  Load(word, s.out.Data());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const TDecorate& look = word.DecorationOf(std::get<TWdChar>(word.Elements().at(i)));
+    EXPECT_EQ(look.size, cases[i].want_size);
+    EXPECT_EQ(look.border, cases[i].want_border);
+    EXPECT_EQ(look.shadow, cases[i].want_shadow);
+    EXPECT_EQ(look.face_name, face.substr(0, 30));  // 31 bytes would split a character
+    EXPECT_EQ(look.ruby, ruby.substr(0, 256));
+  }
+  const std::size_t n = std::size(cases);
+  EXPECT_EQ(std::get<TWdOpeAlign>(word.Elements().at(n)).alignment, kAlignLeft);
+  EXPECT_EQ(std::get<TWdOpeAlign>(word.Elements().at(n + 1)).alignment, kAlignLeft);
+  EXPECT_EQ(std::get<std::unique_ptr<TWdImg>>(word.Elements().at(n + 2))->vertical_alignment, kAlignBottom);
+  EXPECT_EQ(std::get<std::unique_ptr<TWdImg>>(word.Elements().at(n + 3))->vertical_alignment, kAlignBottom);
+  EXPECT_TRUE(DecorationCountsMatch(word));
+}
+
 TEST(GlyphStream, EventsLinksAndProducedElements) {
   // A first byte 0x01 marks an end event and is removed; only the first one.
   HandStream s(102);
