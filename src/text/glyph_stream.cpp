@@ -53,6 +53,14 @@ std::uint8_t ImageAlignment(std::uint8_t code) {
   return code >= kAlignCenter && code <= kAlignBottom ? code : kAlignBottom;
 }
 
+// Room for `more` items, growing geometrically: an owner appending many streams to one word
+// must not move the whole list at every stream.
+template <typename T>
+void Reserve(std::vector<T>& list, std::size_t more) {
+  const std::size_t needed = list.size() + more;
+  if (needed > list.capacity()) list.reserve(std::max(needed, 2 * list.capacity()));
+}
+
 class GlyphStreamReader {
  public:
   GlyphStreamReader(TVxWord& word, ByteReader& in, std::string_view stream_name)
@@ -67,8 +75,7 @@ class GlyphStreamReader {
     ReadHeader();
     ReadDecorations();
     const std::size_t count = in_.Count(in_.I32(), 1, "glyph elements");
-    std::vector<TWdElement>& elements = word_.MutableElements();
-    elements.reserve(elements.size() + count);
+    Reserve(word_.MutableElements(), count);
     for (std::size_t i = 0; i < count; ++i) ReadElement();
     outer_.Seek(in_.Position());
   }
@@ -106,7 +113,7 @@ class GlyphStreamReader {
 
   void ReadDecorations() {
     const std::size_t count = in_.Count(in_.I32(), MinDecorationSize(version_), "glyph decorations");
-    word_.StreamDecorations.reserve(word_.StreamDecorations.size() + count);
+    Reserve(word_.StreamDecorations, count);
     for (std::size_t i = 0; i < count; ++i) {
       TDecorate look;
       in_.I32();  // the stored reference count: the elements read below take their own
