@@ -227,6 +227,7 @@ void TVxWord::Clear() {
   links_.assign(1, std::string());
   line_starts_.clear();
   DecorationBase = 0;
+  StreamDecorations.clear();
   VarValues.clear();
 }
 

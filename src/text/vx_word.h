@@ -192,6 +192,11 @@ class TVxWord {
   std::int32_t DefaultBorder = 0;
   std::int32_t DefaultShadow = 0;
   std::int32_t DecorationBase = 0;
+  // The decorations of the glyph streams appended so far, in stream order: a stored decoration
+  // index plus DecorationBase picks one. Kept as looks rather than pool holds, so that one no
+  // element uses is not kept alive, while later streams can still name it. An owner appending
+  // several streams sets DecorationBase to its size before each. Emptied by Clear().
+  std::vector<TDecorate> StreamDecorations;
 
   // The text area, set by its owner. Sizes are pixels; LayoutWidth 0 lets rows run unwrapped
   // and then becomes the widest row.
