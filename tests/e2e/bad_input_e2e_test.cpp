@@ -117,6 +117,7 @@ TEST_F(BadInput, EveryKestSubCommandEndsWithOneLineNamingTheFile) {
       {{"dump", "IN"}, {"new.ksb"}, "page version 111 is newer than this tool reads (at most 110)"},
       {{"dump", "IN"}, {"newer/kest.kpb"}, "project version 111 is newer than this tool reads (at most 110)"},
       {{"dump", "IN"}, {"cut/kest.kpb"}, "offset"},
+      {{"text", "IN"}, {"nosuch", "empty.dat", "truncated.dat", "random.dat", "no-title", "no-project"}, ""},
   };
   for (const Case& c : cases) {
     for (const std::string& input : c.inputs) {

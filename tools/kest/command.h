@@ -29,5 +29,6 @@ extern const Command kImgCommand;
 extern const Command kWipeCommand;
 extern const Command kMotionCommand;
 extern const Command kGlyphsCommand;
+extern const Command kTextCommand;
 
 }  // namespace kest::tool

@@ -28,45 +28,59 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool IsPageName(std::string_view name) {
-  return name.size() > 4 && cp932::SameText(name.substr(name.size() - 4), ".ksb");
-}
-
 std::string ReadText(const std::string& path) {
   const Bytes bytes = real_files::Load(path);
   return std::string(bytes.begin(), bytes.end());
 }
 
-// One file of the title, by its CP932 name, from a folder or an archive.
-struct TitleFile {
-  std::string name;
-  Bytes content;
-};
+using Wanted = std::function<bool(std::string_view)>;
 
-bool HoldsProject(const std::vector<TitleFile>& files) {
-  return std::any_of(files.begin(), files.end(), [](const TitleFile& file) { return cp932::SameText(file.name, kProjectFile); });
+// The file `name` with the content `load` gives, or with the error that stopped it.
+template <typename Load>
+TitleFile LoadTitleFile(std::string name, const Load& load) {
+  TitleFile file{std::move(name), {}, {}};
+  try {
+    file.content = load();
+  } catch (const KestError& error) {
+    file.error = ErrorText(error);
+  }
+  return file;
 }
 
-std::vector<TitleFile> ReadArchive(const std::string& path) {
+std::vector<TitleFile> ReadArchive(const std::string& path, const Wanted& wanted) {
   std::vector<TitleFile> files;
   TVrFileCollection archive;
   archive.LoadFromFile(path);
+  bool holds_project = false;
   for (const auto& entry : archive) {
     if (entry->Name() == kEndEntryName) continue;
-    files.push_back({entry->Name(), archive.Unpack(*entry, archive.ReadStoredBytes(*entry))});
+    holds_project = holds_project || cp932::SameText(entry->Name(), kProjectFile);
+    if (wanted && !wanted(entry->Name())) continue;
+    files.push_back(LoadTitleFile(entry->Name(), [&] { return archive.Unpack(*entry, archive.ReadStoredBytes(*entry)); }));
   }
-  if (!HoldsProject(files)) throw KestError(cp932::FromUtf8Lenient(path + ": the archive holds no " + kProjectFile + ", so it is no title"));
+  if (!holds_project) throw KestError(cp932::FromUtf8Lenient(path + ": the archive holds no " + kProjectFile + ", so it is no title"));
   return files;
 }
 
-// A title is a folder with kest.kpb and its pages, a folder with game.dat, or an archive.
-std::vector<TitleFile> ReadTitle(const std::string& title) {
+// The one error of the files, for the work that needs every file whole.
+void RaiseFirstError(const std::vector<TitleFile>& files) {
+  for (const TitleFile& file : files)
+    if (!file.error.empty()) throw KestError(cp932::FromUtf8Lenient(file.error));
+}
+
+}  // namespace
+
+bool IsPageName(std::string_view name) {
+  return name.size() > 4 && cp932::SameText(name.substr(name.size() - 4), ".ksb");
+}
+
+std::vector<TitleFile> ReadTitleFiles(const std::string& title, const Wanted& wanted) {
   std::vector<TitleFile> files;
   if (fs::is_directory(title)) {
     if (!real_files::FindEntry(title + "/", kProjectFile)) {
       if (const std::optional<std::string> game_data = real_files::FindEntry(title + "/", "game.dat");
           game_data && real_files::IsFile(*game_data))
-        return ReadArchive(*game_data);
+        return ReadArchive(*game_data, wanted);
       throw KestError(cp932::FromUtf8Lenient(title + ": the folder holds neither game.dat nor " + kProjectFile + ", so it is no title"));
     }
     std::vector<std::string> relative;
@@ -76,16 +90,15 @@ std::vector<TitleFile> ReadTitle(const std::string& title) {
     for (const std::string& path : relative) {
       std::string name = cp932::FromUtf8Lenient(path);
       std::replace(name.begin(), name.end(), '/', '\\');
-      files.push_back({name, real_files::Load((fs::path(title) / path).string())});
+      if (wanted && !wanted(name)) continue;
+      files.push_back(LoadTitleFile(name, [&] { return real_files::Load((fs::path(title) / path).string()); }));
     }
     return files;
   }
   if (!fs::exists(title)) throw KestError(cp932::FromUtf8Lenient(title + ": no such file or folder"));
   if (!real_files::IsFile(title)) throw KestError(cp932::FromUtf8Lenient(title + ": not a file or folder that can be read"));
-  return ReadArchive(title);
+  return ReadArchive(title, wanted);
 }
-
-}  // namespace
 
 std::string PageNameOf(const std::string& relative_source_path) {
   std::string name = cp932::FromUtf8(relative_source_path.substr(0, relative_source_path.size() - 4));
@@ -164,7 +177,8 @@ CompileReport CompileTitle(const CompileOptions& options) {
 }
 
 DumpReport DumpTitle(const std::string& title, const std::string& source_folder) {
-  const std::vector<TitleFile> files = ReadTitle(title);
+  const std::vector<TitleFile> files = ReadTitleFiles(title);
+  RaiseFirstError(files);
   DumpReport report;
 
   // Parse every page first: jumps name labels of other pages.
