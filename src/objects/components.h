@@ -12,6 +12,7 @@
 #include "objects/components/image.h"
 #include "objects/components/images.h"
 #include "objects/components/tile.h"
+#include "objects/message/mes.h"
 #include "objects/object.h"
 
 namespace kest {
@@ -56,7 +57,6 @@ using TKestCinema = TKestKindControl<LT_CINEMA>;
 using TKestPrevMenu = TKestKindControl<LT_PREVMENU>;
 using TKestLabel = TKestKindControl<LT_LABEL>;
 using TKestCGLabel = TKestKindControl<LT_CGLABEL>;
-using TKestMes = TKestKindControl<LT_MES>;
 using TKestEdit = TKestKindControl<LT_EDIT>;
 using TKestMemo = TKestKindControl<LT_MEMO>;
 using TKestGauge = TKestKindControl<LT_GAUGE>;

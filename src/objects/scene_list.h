@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "objects/components/motion.h"
+#include "objects/message/message_services.h"
 #include "objects/object.h"
 #include "objects/scene_object_access.h"
 #include "render/dibx.h"
@@ -232,6 +233,9 @@ class TKestBaseList final : public TScene {
   void SetMotionLoader(MotionLoader loader) { motion_loader_ = std::move(loader); }
   std::unique_ptr<TMotionFrames> LoadMotionFrames(TKestControl& control, const std::string& name);
 
+  // ---- what message boxes use (glyphs, scenario text, the backlog, read marks)
+  MessageServices& Messages() { return messages_; }
+
   // ---- the trace's one-time notes (a kind not built yet that was asked to draw)
   void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
   void NoteUnbuiltKind(std::uint8_t kind);
@@ -290,6 +294,7 @@ class TKestBaseList final : public TScene {
   std::uint32_t noted_kinds_ = 0;
   MotionLoader motion_loader_;
   ExpressionRunner expression_runner_;
+  MessageServices messages_;
   bool noted_motion_ = false;
   TSceneObjectAccess access_{*this};
   TSceneScreenAccess screen_access_{*this};

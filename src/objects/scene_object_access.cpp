@@ -1,5 +1,6 @@
 #include "objects/scene_object_access.h"
 
+#include "objects/components.h"
 #include "objects/object_commands.h"
 #include "objects/properties.h"
 #include "objects/scene_list.h"
@@ -10,6 +11,11 @@ namespace {
 
 TKestObject* Find(const TKestBaseList& list, const std::string& name) {
   return name.empty() ? nullptr : list.FindComponent(name);
+}
+
+TKestMes* FindBox(const TKestBaseList& list, const std::string& name) {
+  TKestObject* object = Find(list, name);
+  return object != nullptr && object->GetCompoType() == LT_MES ? static_cast<TKestMes*>(object) : nullptr;
 }
 
 }  // namespace
@@ -28,6 +34,34 @@ bool TSceneObjectAccess::Create(std::uint8_t kind, const CarriedExpressions& car
 }
 
 void TSceneObjectAccess::SetExpressionRunner(ExpressionRunner runner) { list_.SetExpressionRunner(std::move(runner)); }
+
+void TSceneObjectAccess::SetMessageScenario(MessageScenario scenario) {
+  MessageServices& services = list_.Messages();
+  services.command_text = std::move(scenario.command_text);
+  services.command_line = std::move(scenario.command_line);
+  services.text_delay = std::move(scenario.text_delay);
+  services.evaluate = nullptr;
+  if (scenario.evaluate)
+    services.evaluate = [evaluate = std::move(scenario.evaluate)](const TWdOpeVar& var) {
+      return evaluate(var.expression, var.expression.empty() ? var.compiled.get() : nullptr);
+    };
+}
+
+bool TSceneObjectAccess::InsertText(const std::string& box, const MessageInsertion& insertion) {
+  TKestMes* mes = FindBox(list_, box);
+  if (mes == nullptr) return false;
+  mes->InsertText({insertion.page_file, insertion.command, insertion.record, insertion.events_held});
+  return true;
+}
+
+bool TSceneObjectAccess::TextPlaying(const std::string& box) {
+  const TKestMes* mes = FindBox(list_, box);
+  return mes != nullptr && mes->Playing();
+}
+
+void TSceneObjectAccess::ClearText(const std::string& box) {
+  if (TKestMes* mes = FindBox(list_, box)) mes->ClearText();
+}
 
 void TSceneObjectAccess::GetProp(const std::string& object, const TCustomParam* property, TCustomParam* variable) {
   GetPropCommand(list_, object, property, variable);

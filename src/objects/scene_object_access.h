@@ -19,6 +19,10 @@ class TSceneObjectAccess final : public TObjectAccess {
   void GetProp(const std::string& object, const TCustomParam* property, TCustomParam* variable) override;
   void SetProp(const std::string& object, const TCustomParam* property, const TCustomParam* value) override;
   void Delete(const std::string& object) override;
+  void SetMessageScenario(MessageScenario scenario) override;
+  bool InsertText(const std::string& box, const MessageInsertion& insertion) override;
+  bool TextPlaying(const std::string& box) override;
+  void ClearText(const std::string& box) override;
 
   bool ReadProperty(const std::string& object, std::int32_t id, TCustomParam& result) override;
   void WriteProperty(const std::string& object, std::int32_t id, const TCustomParam& value) override;

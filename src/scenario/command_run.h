@@ -87,6 +87,10 @@ void AddFlowCommands(CommandBehaviors& table);
 void AddValueCommands(CommandBehaviors& table);
 void AddObjectCommands(CommandBehaviors& table);
 void AddScreenCommands(CommandBehaviors& table);
+void AddMessageCommands(CommandBehaviors& table);
+// Gives the scene's message boxes the running interpreter (text commands, VAR values,
+// "@TextDelay").
+void ConnectMessages(ExecContext& context);
 
 // Raises "<Name>: not available yet" for the command: its subsystem, or the part of the scene
 // it needs, is not there.

@@ -29,6 +29,7 @@ CommandBehaviors BuildTable() {
   AddValueCommands(table);
   AddObjectCommands(table);
   AddScreenCommands(table);
+  AddMessageCommands(table);
   return table;
 }
 

@@ -38,6 +38,25 @@ using CarriedExpressions = std::function<CarriedExpression(std::uint8_t id)>;
 // Runs an expression that an object kept, in the interpreter's store: its integer value, or none.
 using ExpressionRunner = std::function<std::optional<std::int32_t>(TKestParser& expression)>;
 
+// What message boxes ask of the interpreter: the stored text block of a text command (none when
+// the page cannot be loaded or the command is not a text command), a VAR's value as text (its
+// expression text, or the compiled form old stored text carries; none when it fails), and the
+// player's "@TextDelay".
+struct MessageScenario {
+  std::function<std::optional<std::string>(const std::string& page_file, std::int32_t command)> command_text;
+  std::function<std::optional<std::int32_t>(const std::string& page_file, std::int32_t command)> command_line;
+  std::function<std::optional<std::string>(const std::string& expression, TKestParser* compiled)> evaluate;
+  std::function<std::int32_t()> text_delay;
+};
+
+// A text command's content as it goes to a message box.
+struct MessageInsertion {
+  std::string page_file;     // the page the command is in
+  std::int32_t command = 0;  // its index there
+  bool record = false;       // note it for the read marks and the backlog
+  bool events_held = false;  // the interpreter holds events while it shows
+};
+
 class TObjectAccess : public TObjectProperties {
  public:
   // How the objects run the expressions they keep (the interpreter hands this over).
@@ -53,6 +72,16 @@ class TObjectAccess : public TObjectProperties {
   virtual void SetProp(const std::string& object, const TCustomParam* property, const TCustomParam* value) = 0;
   // ObjDel: the named object is marked for deletion; it goes at the end of the frame's update.
   virtual void Delete(const std::string& object) = 0;
+
+  // ---- message boxes
+  virtual void SetMessageScenario(MessageScenario /*scenario*/) {}
+  // Gives the message box named `box` the text command's content; false when no message box
+  // has that name.
+  virtual bool InsertText(const std::string& /*box*/, const MessageInsertion& /*insertion*/) { return false; }
+  // Whether the named message box is still showing its text (PR_PLAYING); false without one.
+  virtual bool TextPlaying(const std::string& /*box*/) { return false; }
+  // TextClr: the named message box forgets its text and where it came from.
+  virtual void ClearText(const std::string& /*box*/) {}
 };
 
 }  // namespace kest

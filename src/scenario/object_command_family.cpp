@@ -18,8 +18,8 @@ namespace kest {
 namespace {
 
 // The creation commands whose objects the scene builds, and the kind code of the object each
-// makes (what the object reports as PR_COMPOTYPE). The other creation commands (MesNew,
-// Timer, ...) stay "not available yet" until their kinds are built; each then needs only its
+// makes (what the object reports as PR_COMPOTYPE). The other creation commands (Timer,
+// ...) stay "not available yet" until their kinds are built; each then needs only its
 // row here.
 struct Creation {
   std::string_view command;
@@ -30,6 +30,7 @@ constexpr Creation kCreations[] = {
     {"ImgNew", 8},    // a picture (LT_IMAGES), which keeps its PR_DELAY expression as LoopWait
     {"Button", 3},    // a picture button (LT_BUTTON)
     {"TileNew", 20},  // a repeated picture (LT_TILE)
+    {"MesNew", 13},   // a message box (LT_MES)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {
@@ -59,6 +60,7 @@ void ExecuteCreate(ExecContext& context) {
     if (!result) return std::nullopt;
     return result->AsInt();
   });
+  if (kind == 13) ConnectMessages(context);
   const bool created = objects.Create(kind, [&](std::uint8_t id) -> CarriedExpression {
     if (id >= slots.size() || !slots[id]) return {};
     const TCustomParam* result = context.Run(*slots[id]);

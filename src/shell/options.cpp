@@ -72,6 +72,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
       options.input = value().value_or("");
     } else if (argument == "--trace") {
       options.trace = value().value_or("");
+    } else if (argument == "--text-out") {
+      options.text_out = value().value_or("");
     } else if (argument == "--dump-vars") {
       options.dump_vars = value().value_or("");
     } else if (argument == "--screenshot" || argument == "--screenshot-window") {
@@ -156,6 +158,8 @@ Options:
                        codes, for pictures that must not depend on fonts
   --font-dir DIR       take the fonts from DIR only instead of the system's
   --trace FILE|-       one line per executed command, "%.8x : %s(%d)"; - for standard output
+  --text-out FILE|-    one JSON line per page a message box starts to show: frame, box, page,
+                       line, command, index, count, source, text (UTF-8), read
   --dump-vars FILE     every variable at exit: NAME<TAB>SCOPE<TAB>TYPE<TAB>VALUE, sorted by name
   --save-dir DIR       keep "save.dat" in DIR instead of the game folder
   --fullscreen         start in full screen

@@ -28,6 +28,7 @@ struct PlayerOptions {
   std::optional<std::uint32_t> seed;
   std::string input;      // scripted input file
   std::string trace;      // trace file, "-" for standard output
+  std::string text_out;   // --text-out FILE: each page a message box starts, "-" for standard output
   std::string dump_vars;  // variable dump file
   std::vector<Screenshot> screenshots;
   std::vector<Screenshot> window_screenshots;  // --screenshot-window: dock, scene and any box

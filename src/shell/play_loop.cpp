@@ -72,6 +72,7 @@ LoopEnd PlayLoop::Run() {
   for (std::uint32_t frame = 0;;) {  // the number of the next frame
     if (options_.frames && frame >= *options_.frames) return LoopEnd::FrameLimit;
     if (headless_) headless_->BeginFrame(frame);
+    if (options_.frame_number) *options_.frame_number = frame;
     while (const std::optional<platform::InputEvent> event = platform_.PollEvent()) Handle(*event);
     AfterModal();
     RefreshWindow();

@@ -42,6 +42,7 @@ struct LoopOptions {
   std::uint32_t frame_ms = 16;          // the virtual frame time of a headless run
   std::vector<Screenshot> screenshots;
   std::vector<Screenshot> window_screenshots;  // the window's whole picture (--screenshot-window)
+  std::uint32_t* frame_number = nullptr;       // kept at the number of the frame being run
 };
 
 // What the loop draws with and on: the window's picture, the toolbar (none: a window without

@@ -20,6 +20,10 @@ PlayerSession::PlayerSession(const SessionStart& start, TProjectHost& host)
   if (start.seed) functions_.SetRandomSeed(*start.seed);
   RegisterLayeredImageLoader();
   scene_.SetImageCache(&zelk_man_);
+  if (start.glyph_engine) {
+    text_glyphs_ = std::make_unique<TFontPixelManager>(start.glyph_engine());
+    scene_.Messages().glyphs = text_glyphs_.get();
+  }
   // The transitions draw their own random numbers (crack drifts, random blocks) from the run's
   // seed, so headless runs repeat and the scripts' numbers are left alone.
   SetWipeRandomSeed(start.seed.value_or(0));

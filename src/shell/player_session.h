@@ -5,11 +5,13 @@
 // interpreter on the start page). The window and the headless runner both play a session; they
 // differ only in where time, input and the screen come from.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "images/zelk_cache.h"
+#include "render/glyphs/font_pixel_manager.h"
 #include "objects/scene_list.h"
 #include "params/param_collection.h"
 #include "params/sys_func_man.h"
@@ -24,6 +26,8 @@ struct SessionStart {
   std::string program_folder;             // with a trailing "/"
   std::string save_folder;                // where "save.dat" lives; empty: the first game folder
   std::optional<std::uint32_t> seed;      // of the built-in random function
+  // The engine the title's text is drawn with (none: message text has no glyphs).
+  std::function<std::unique_ptr<GlyphRasterizer>()> glyph_engine;
 };
 
 class PlayerSession {
@@ -52,6 +56,11 @@ class PlayerSession {
   void EndProject() {
     project_.reset();
     scene_.SetExpressionRunner(nullptr);
+    MessageServices& messages = scene_.Messages();
+    messages.command_text = nullptr;
+    messages.command_line = nullptr;
+    messages.evaluate = nullptr;
+    messages.text_delay = nullptr;
   }
 
  private:
@@ -60,6 +69,9 @@ class PlayerSession {
   TParamCollection params_;
   TSysFuncMan functions_;
   // Declared before the scene: the scene's pictures give their cache entries back when it goes.
+  // The title's own glyph cache: its anti-aliasing level follows the title's boxes, apart from
+  // the player's widgets.
+  std::unique_ptr<TFontPixelManager> text_glyphs_;
   TZelkCollection zelk_man_{files_, ZelkCacheOptions{.on_error = [this](const std::string& e) { scene_.Note(e); }}};
   TKestBaseList scene_{0, 0};
   TFrameClock clock_;

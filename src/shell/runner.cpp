@@ -8,6 +8,7 @@
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "platform/glyph_engine.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/wipes/wipe.h"
@@ -26,6 +27,7 @@
 #include "shell/run_platform.h"
 #include "shell/run_ui_text.h"
 #include "shell/run_output.h"
+#include "shell/text_out.h"
 #include "shell/save_location.h"
 #include "shell/screen_man.h"
 #include "shell/title_folder.h"
@@ -95,9 +97,12 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
 
   RunPlatform run_platform;
   std::optional<TraceFile> trace;
+  std::optional<TextOutFile> text_out;
+  std::uint32_t frame_number = 0;
   try {
     run_platform = MakePlatform(options, err);
     if (!options.trace.empty()) trace.emplace(options.trace);
+    if (!options.text_out.empty()) text_out.emplace(options.text_out);
   } catch (const platform::ScriptedInputError& error) {
     err << ErrorText(error) << '\n';
     return kExitBadOptions;
@@ -132,7 +137,12 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
                      .program_folder = program_folder,
                      .save_folder = save.folder,
                      .seed = options.seed ? options.seed : options.headless ? std::optional<std::uint32_t>(0)
-                                                                            : TimeOfDaySeed()},
+                                                                            : TimeOfDaySeed(),
+                     .glyph_engine =
+                         [&options] {
+                           return platform::MakeGlyphEngine(
+                               {.fake = options.glyphs == GlyphSource::kFake, .font_dir = options.font_dir});
+                         }},
         host);
   } catch (const std::exception& error) {  // the player's errors, and a page too old to run
     err << "kestplayer: " << ErrorText(error) << '\n';
@@ -173,6 +183,15 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
 
   TCallMan& call_man = *project.CallMan();
   if (trace) call_man.SetTrace(&*trace);
+  if (text_out) {
+    MessageServices& messages = session->Scene().Messages();
+    messages.page_started = [&text_out, &frame_number, &messages](const PageStartReport& report) {
+      std::optional<std::int32_t> line;
+      if (report.source == PageStartReport::Source::Command && messages.command_line)
+        line = messages.command_line(report.page_file, report.command);
+      text_out->Write(frame_number, report, line);
+    };
+  }
   call_man.SetErrorSink([&log](const ScriptError& error) { log.Script(error); });
   session->Scene().SetNotice([&](const std::string& note) {
     if (trace) trace->Write(FormatTraceNote(session->Clock().FrameClock, note));
@@ -193,7 +212,8 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
                 {.frames = options.frames,
                  .frame_ms = options.frame_ms,
                  .screenshots = options.screenshots,
-                 .window_screenshots = options.window_screenshots});
+                 .window_screenshots = options.window_screenshots,
+                 .frame_number = &frame_number});
   try {
     if (loop.Run() == LoopEnd::Failed) status = kExitFailed;
     project.RunExitPage();
@@ -206,6 +226,8 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
   }
   session->EndProject();  // writes the status data
   if (trace) trace->Flush();
+  if (text_out) text_out->Flush();
+  session->Scene().Messages().page_started = nullptr;
   if (!options.dump_vars.empty() && !WriteVariables(session->Params(), options.dump_vars, err)) status = kExitFailed;
   boxes.AttachWindow(nullptr);
   platform.CloseDisplay();

@@ -52,9 +52,9 @@ struct Reader {
 
 }  // namespace
 
-void SaveWordSettings(const TVxWord& word, ByteWriter& out) {
+void SaveWordSettings(const TVxWord& word, ByteWriter& out, std::int32_t version) {
   Writer writer{word, out};
-  Fields(writer, kWordDefaultOutlineVersion);
+  Fields(writer, version);
 }
 
 void LoadWordSettings(TVxWord& word, ByteReader& in, std::int32_t version) {

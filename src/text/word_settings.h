@@ -28,7 +28,8 @@ namespace kest {
 inline constexpr std::int32_t kWordShadowColorVersion = 110;
 inline constexpr std::int32_t kWordDefaultOutlineVersion = 111;
 
-void SaveWordSettings(const TVxWord& word, ByteWriter& out);
+// The record in the layout of `version` (the whole record from 111 on), as the save it goes in.
+void SaveWordSettings(const TVxWord& word, ByteWriter& out, std::int32_t version = kWordDefaultOutlineVersion);
 // A length or field past the end raises FormatError naming the reader's source and the offset;
 // the fields read before it keep their new values.
 void LoadWordSettings(TVxWord& word, ByteReader& in, std::int32_t version);

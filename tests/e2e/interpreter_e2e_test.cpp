@@ -11,6 +11,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 TEST_F(TitleRun, TheMainScriptRunsCommandsThatContinueTheFrameUntilAWait) {
   WriteTitle({{"start.kss",
@@ -139,18 +140,20 @@ TEST_F(TitleRun, CommandsOfLaterSubsystemsNeitherSpinNorRepeatTheirMessage) {
                "VarNew i, type: int, value: 0\n"
                "WhileInit i = 0\n"
                "While i < 3\n"
-               "  TextIns \"hello\", box: \"mes\", wait: TRUE\n"
+               "  TextIns \"hello\", box: \"mes\", wait: TRUE\n"  // no such box: it moves on
+               "  CallHist \"mes\"\n"
                "  MenuClose \"no such menu\"\n"
                "  [frame-end] WhileLoop i = i + 1\n"}});
   Compile();
   const ProgramRun run = Play({"--frames", "10"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Value("i"), "3");
-  const std::string message = "start.ksb(4): TextIns: not available yet";
+  EXPECT_THAT(run.err, Not(HasSubstr("TextIns")));
+  const std::string message = "start.ksb(5): CallHist: not available yet";
   const std::size_t first = run.err.find(message);
   ASSERT_NE(first, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << "logged more than once:\n" << run.err;
-  EXPECT_THAT(run.err, HasSubstr("start.ksb(5): MenuClose: not available yet"));
+  EXPECT_THAT(run.err, HasSubstr("start.ksb(6): MenuClose: not available yet"));
 }
 
 TEST_F(TitleRun, ACommandThatFailedAfterMovingOnLetsTheNextCommandStartProperly) {

@@ -58,6 +58,8 @@ TEST(PropertyMatrix, EveryKindKeepsItsPropertiesAndIgnoresTheOthers) {
     for (std::uint8_t id = 0; id < kPropertyCount; ++id) {
       // These have effects beyond their own value; their own tests cover them.
       if (id == PR_NAME || id == PR_PARENT || id == PR_APPEARX || id == PR_APPEARY) continue;
+      // A message box's page index names one of its pages (its own tests cover it).
+      if (kind == LT_MES && id == PR_INDEX) continue;
       const PropValue before = GetProp(*object, id);
       SCOPED_TRACE(std::string(KindName(kind)) + " " + std::string(kProperties[id].name));
       EXPECT_EQ(before.index(), ZeroValue(kProperties[id].value).index());

@@ -1,10 +1,10 @@
-#include "json_text.h"
+#include "core/json_text.h"
 
 #include <cstdio>
 
 #include "core/cp932.h"
 
-namespace kest::tool {
+namespace kest {
 
 std::string JsonString(std::string_view cp932_text) {
   const std::string utf8 = cp932::ToUtf8Lenient(cp932_text);
@@ -25,4 +25,4 @@ std::string JsonString(std::string_view cp932_text) {
   return out + "\"";
 }
 
-}  // namespace kest::tool
+}  // namespace kest
