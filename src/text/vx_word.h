@@ -246,7 +246,6 @@ class TVxWord {
 
  private:
   std::optional<std::string> ValueOf(const TWdOpeVar& var) const;
-  void ExpandVar(std::size_t index);
   void CollapseVar(std::size_t index);
   void RenderRow(TWdRow& row);
   void RenderRuby(TWdRow& row, std::size_t index, const CharLook& look);

@@ -19,6 +19,30 @@ constexpr char kSavedLineBreak = '\x01';
 template <typename T>
 std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& element) { return std::make_unique<T>(*element); }
 
+// The elements a VAR's value becomes: a character per character in the VAR's look, a line break
+// per carriage return; other control characters are dropped.
+std::vector<TWdElement> ProducedBy(const TWdOpeVar& var, std::string_view value) {
+  std::vector<TWdElement> produced;
+  for (std::size_t at = 0; at < value.size();) {
+    const auto lead = static_cast<unsigned char>(value[at]);
+    if (lead == '\r') {
+      produced.emplace_back(TWdOpeReturn{var.source_offset, false, true});
+      ++at;
+      continue;
+    }
+    std::uint16_t code = lead;
+    std::size_t length = 1;
+    if (cp932::IsLeadByte(lead) && at + 1 < value.size()) {
+      code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(value[at + 1]));
+      length = 2;
+    }
+    at += length;
+    if (code < 0x20) continue;
+    produced.emplace_back(TWdChar{var.source_offset, var.decoration, var.link, var.wait, code, true});
+  }
+  return produced;
+}
+
 }  // namespace
 
 std::optional<std::string> TVxWord::ValueOf(const TWdOpeVar& var) const {
@@ -45,37 +69,6 @@ std::optional<std::string> TVxWord::ValueOf(const TWdOpeVar& var) const {
   return value;
 }
 
-void TVxWord::ExpandVar(std::size_t index) {
-  auto& var = *std::get<std::unique_ptr<TWdOpeVar>>(elements_[index]);
-  if (var.produced_count > 0) CollapseVar(index);
-  const std::optional<std::string> value = ValueOf(var);
-  if (!value) return;
-  std::vector<TWdElement> produced;
-  for (std::size_t at = 0; at < value->size();) {
-    const auto lead = static_cast<unsigned char>((*value)[at]);
-    if (lead == '\r') {
-      produced.emplace_back(TWdOpeReturn{var.source_offset, false, true});
-      ++at;
-      continue;
-    }
-    std::uint16_t code = lead;
-    std::size_t length = 1;
-    if (cp932::IsLeadByte(lead) && at + 1 < value->size()) {
-      code = static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>((*value)[at + 1]));
-      length = 2;
-    }
-    at += length;
-    if (code < 0x20) continue;
-    produced.emplace_back(TWdChar{var.source_offset, var.decoration, var.link, var.wait, code, true});
-  }
-  std::int32_t characters = 0;
-  for (const TWdElement& element : produced) characters += std::holds_alternative<TWdChar>(element) ? 1 : 0;
-  if (characters > 0) decorations_.AddRef(var.decoration, characters);
-  var.produced_count = static_cast<std::uint32_t>(produced.size());
-  elements_.insert(elements_.begin() + static_cast<std::ptrdiff_t>(index + 1), std::make_move_iterator(produced.begin()),
-                   std::make_move_iterator(produced.end()));
-}
-
 void TVxWord::CollapseVar(std::size_t index) {
   auto& var = *std::get<std::unique_ptr<TWdOpeVar>>(elements_[index]);
   const std::size_t count = std::min<std::size_t>(var.produced_count, elements_.size() - index - 1);
@@ -86,16 +79,46 @@ void TVxWord::CollapseVar(std::size_t index) {
   var.produced_count = 0;
 }
 
-// From the last element to the first, so that what one VAR inserts never moves the indexes of
-// the VARs still to be expanded.
+// The values are taken from the last VAR to the first (the order expressions run in), then the
+// list is rebuilt once: inserting each value in place would move the rest of the list for every
+// VAR.
 void TVxWord::Expand(std::size_t first, std::int64_t last) {
   if (elements_.empty() || first >= elements_.size()) return;
-  std::size_t i = last < 0 || static_cast<std::uint64_t>(last) >= elements_.size() ? elements_.size() - 1
-                                                                                     : static_cast<std::size_t>(last);
-  for (;; --i) {
-    if (std::holds_alternative<std::unique_ptr<TWdOpeVar>>(elements_[i])) ExpandVar(i);
-    if (i == first) break;
+  const std::size_t end = last < 0 || static_cast<std::uint64_t>(last) >= elements_.size()
+                              ? elements_.size()
+                              : static_cast<std::size_t>(last) + 1;
+  std::vector<std::size_t> vars;
+  for (std::size_t i = first; i < end; ++i)
+    if (std::holds_alternative<std::unique_ptr<TWdOpeVar>>(elements_[i])) vars.push_back(i);
+  if (vars.empty()) return;
+  std::vector<std::optional<std::string>> values(vars.size());
+  for (std::size_t v = vars.size(); v-- > 0;)
+    values[v] = ValueOf(*std::get<std::unique_ptr<TWdOpeVar>>(elements_[vars[v]]));
+
+  std::vector<TWdElement> rebuilt;
+  rebuilt.reserve(elements_.size());
+  std::size_t next = 0;  // the first element not yet moved over
+  for (std::size_t v = 0; v < vars.size(); ++v) {
+    const std::size_t index = vars[v];
+    if (index < next) continue;  // produced by an earlier VAR, and dropped with its value
+    for (; next <= index; ++next) rebuilt.push_back(std::move(elements_[next]));
+    auto& var = *std::get<std::unique_ptr<TWdOpeVar>>(rebuilt.back());
+    // What the VAR produced before goes.
+    const std::size_t old_count = std::min<std::size_t>(var.produced_count, elements_.size() - next);
+    for (std::size_t i = next; i < next + old_count; ++i)
+      if (const auto* character = std::get_if<TWdChar>(&elements_[i])) decorations_.Release(character->decoration);
+    next += old_count;
+    var.produced_count = 0;
+    if (!values[v]) continue;
+    std::vector<TWdElement> produced = ProducedBy(var, *values[v]);
+    std::int32_t characters = 0;
+    for (const TWdElement& element : produced) characters += std::holds_alternative<TWdChar>(element) ? 1 : 0;
+    if (characters > 0) decorations_.AddRef(var.decoration, characters);
+    var.produced_count = static_cast<std::uint32_t>(produced.size());
+    for (TWdElement& element : produced) rebuilt.push_back(std::move(element));
   }
+  for (; next < elements_.size(); ++next) rebuilt.push_back(std::move(elements_[next]));
+  elements_ = std::move(rebuilt);
 }
 
 void TVxWord::Collapse(std::size_t first, std::int64_t last) {

@@ -3,9 +3,14 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <fstream>
 
+#include "core/byte_writer.h"
+#include "core/cp932.h"
 #include "e2e_support.h"
+#include "text/glyph_stream.h"
+#include "text/vx_word.h"
 #include "vfs/archive.h"
 
 namespace kest::testing {
@@ -21,8 +26,32 @@ TextIns "<RUBY VALUE=\"かんじ\">漢字</RUBY>の<A HREF=\"next.ksb\">リン�
 TextIns "残り<VAR NAME=\"count + 1\">個<BR>表示\\\\ソース", box: name, wait: TRUE
 )";
 constexpr char kBananaPage[] = R"(TextIns "一\t二<IMG SRC=face.png><EVENT VALUE=shake>三", box: "mes"
-TextIns "VxWord001\x01\x02", box: "mes"
 )";
+
+// The markup's elements as a stored glyph stream of `version`, written as a source string's
+// \xNN escapes.
+std::string GlyphStreamSource(std::string_view utf8_markup, std::int32_t version) {
+  TVxWord word;
+  word.ParseMarkupSource(cp932::FromUtf8(utf8_markup), 0);
+  ByteWriter out;
+  SaveGlyphStream(word, out, version);
+  std::string escaped;
+  for (const std::uint8_t byte : out.Data()) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+    escaped += hex;
+  }
+  return escaped;
+}
+
+// Banana's page with two stored glyph streams after its markup: the newest form, which keeps a
+// VAR's text, and an old one, which keeps only its compiled form.
+std::string BananaPage() {
+  return std::string(kBananaPage) + "TextIns \"" +
+         GlyphStreamSource("残り<VAR NAME=count><B>個</B><BR>\\\\次<RUBY VALUE=x>字</RUBY>", kGlyphNewestVersion) +
+         "\", box: \"mes\"\nTextIns \"" + GlyphStreamSource("古い<VAR NAME=count>形", kGlyphVarTextVersion - 1) +
+         "\", box: \"mes\"\n";
+}
 
 class TextTool : public TitleRun {
  protected:
@@ -39,7 +68,7 @@ class TextTool : public TitleRun {
 };
 
 TEST_F(TextTool, ListsEveryMessageInThreeForms) {
-  WriteSource({{"apple.kss", kApplePage}, {"Banana.kss", kBananaPage}});
+  WriteSource({{"apple.kss", kApplePage}, {"Banana.kss", BananaPage()}});
   Compile();
 
   const ProgramRun markup = Text("game");
@@ -49,7 +78,8 @@ TEST_F(TextTool, ListsEveryMessageInThreeForms) {
             "apple.ksb(3) #1: <RUBY VALUE=\"かんじ\">漢字</RUBY>の<A HREF=\"next.ksb\">リンク</A>です\\r\\n<B>二行目</B>\n"
             "apple.ksb(5) #2: 残り<VAR NAME=\"count + 1\">個<BR>表示\\\\\\\\ソース\n"
             "Banana.ksb(1) #0: 一\\t二<IMG SRC=face.png><EVENT VALUE=shake>三\n"
-            "Banana.ksb(2) #1: (glyph stream)\n");
+            "Banana.ksb(2) #1: (glyph stream) [残り{count}個\\n\\\\次字]\n"
+            "Banana.ksb(3) #2: (glyph stream) [古い{}形]\n");
 
   const ProgramRun plain = Text("game", "--plain");
   EXPECT_EQ(plain.status, 0) << plain.err;
@@ -57,7 +87,8 @@ TEST_F(TextTool, ListsEveryMessageInThreeForms) {
             "apple.ksb(3) #1: 漢字のリンクです 二行目\n"
             "apple.ksb(5) #2: 残り{count + 1}個\\n表示\\\\ソース\n"
             "Banana.ksb(1) #0: 一二三\n"
-            "Banana.ksb(2) #1: (glyph stream)\n");
+            "Banana.ksb(2) #1: 残り{count}個\\n\\\\次字\n"
+            "Banana.ksb(3) #2: 古い{}形\n");
 
   const ProgramRun json = Text("game", "--json");
   EXPECT_EQ(json.status, 0) << json.err;
@@ -70,7 +101,9 @@ TEST_F(TextTool, ListsEveryMessageInThreeForms) {
             "{\"page\": \"Banana.ksb\", \"line\": 1, \"command\": 0, \"box\": \"\\\"mes\\\"\", \"text\": "
             "\"一\\u0009二<IMG SRC=face.png><EVENT VALUE=shake>三\", \"plain\": \"一二三\"}\n"
             "{\"page\": \"Banana.ksb\", \"line\": 2, \"command\": 1, \"box\": \"\\\"mes\\\"\", \"text\": "
-            "\"(glyph stream)\", \"plain\": \"(glyph stream)\"}\n");
+            "\"(glyph stream) [残り{count}個\\u000a\\\\次字]\", \"plain\": \"残り{count}個\\u000a\\\\次字\"}\n"
+            "{\"page\": \"Banana.ksb\", \"line\": 3, \"command\": 2, \"box\": \"\\\"mes\\\"\", \"text\": "
+            "\"(glyph stream) [古い{}形]\", \"plain\": \"古い{}形\"}\n");
 
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"text"}, {"text", "game", "game"}, {"text", "game", "--json", "--plain"},
@@ -99,7 +132,9 @@ void DamageEntry(const std::string& archive_path, const std::string& name) {
 }
 
 TEST_F(TextTool, ADamagedPageAndBrokenMarkupAreReportedAndTheRestListed) {
-  WriteSource({{"good.kss", "TextIns \"前<A>後\", box: \"mes\"\nTextIns \"済み\", box: \"mes\"\n"},
+  // The third message is a glyph stream cut short after its header.
+  WriteSource({{"good.kss", "TextIns \"前<A>後\", box: \"mes\"\nTextIns \"済み\", box: \"mes\"\n"
+                            "TextIns \"VxWord102\\x01\\x02\", box: \"mes\"\n"},
                {"bad.kss", "TextIns \"失われた\", box: \"mes\"\n"}});
   const ProgramRun packed =
       RunProgram({KEST_BINARY, "compile", folder_.File("src"), "--pack", folder_.File("game.dat")}, folder_.Path());
@@ -110,18 +145,19 @@ TEST_F(TextTool, ADamagedPageAndBrokenMarkupAreReportedAndTheRestListed) {
   struct Case {
     std::string option, out;
   } cases[] = {
-      {"", "good.ksb(1) #0: 前<A>後\ngood.ksb(2) #1: 済み\n"},
-      {"--plain", "good.ksb(1) #0: 前\ngood.ksb(2) #1: 済み\n"},
+      {"", "good.ksb(1) #0: 前<A>後\ngood.ksb(2) #1: 済み\ngood.ksb(3) #2: (glyph stream) []\n"},
+      {"--plain", "good.ksb(1) #0: 前\ngood.ksb(2) #1: 済み\ngood.ksb(3) #2: \n"},
   };
   for (const Case& c : cases) {
     const ProgramRun run = Text("game.dat", c.option);
     EXPECT_EQ(run.status, 1) << c.option;
     EXPECT_EQ(run.out, c.out) << c.option;
     const std::vector<std::string> errors = SplitLines(run.err);
-    ASSERT_EQ(errors.size(), 2u) << run.err;
+    ASSERT_EQ(errors.size(), 3u) << run.err;
     EXPECT_THAT(errors[0], ::testing::StartsWith("kest text: ")) << c.option;
     EXPECT_THAT(errors[0], ::testing::HasSubstr("bad.ksb")) << c.option;
     EXPECT_EQ(errors[1], parse_error) << c.option;
+    EXPECT_THAT(errors[2], ::testing::StartsWith("kest text: good.ksb(3) #2: ")) << c.option;
   }
 }
 

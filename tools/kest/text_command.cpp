@@ -1,9 +1,10 @@
 // kest text TITLE [--json | --plain]: the message text of every TextIns command of a title,
 // page by page (pages by name, ASCII case ignored), commands in page order. Each line is
 // PAGE(LINE) #INDEX: TEXT with the stored markup, or with --plain the words without markup; with
-// --json one object a line that carries both and the target box. A page that cannot be read,
-// and markup that does not parse, are reported on standard error and make the exit status 1;
-// everything else is still listed.
+// --json one object a line that carries both and the target box. A stored glyph stream has no
+// markup: its text is "(glyph stream) [WORDS]", its plain text the words. A page that cannot be
+// read, markup that does not parse and a glyph stream cut short are reported on standard error
+// and make the exit status 1; everything else is still listed.
 
 #include <algorithm>
 #include <cstdio>
@@ -13,12 +14,14 @@
 #include <vector>
 
 #include "command.h"
+#include "core/byte_reader.h"
 #include "core/cp932.h"
 #include "core/errors.h"
 #include "json_text.h"
 #include "scenario/page.h"
 #include "source/expression_text.h"
 #include "source/title_source.h"
+#include "text/glyph_stream.h"
 #include "text/plain_text.h"
 #include "text/text_block.h"
 #include "text/vx_word.h"
@@ -27,7 +30,7 @@ namespace kest::tool {
 namespace {
 
 constexpr std::string_view kUsage = "kest text TITLE [--json | --plain]";
-// Stored glyph streams are not read here yet; their commands show this instead of a text.
+// A stored glyph stream has no markup to show: its text is this, then its words in brackets.
 constexpr std::string_view kGlyphStreamText = "(glyph stream)";
 
 enum class Form { Markup, Plain, Json };
@@ -71,7 +74,7 @@ struct MessageEntry {
   std::int32_t line = 0;
   std::size_t index = 0;
   std::string box;    // the box expression's source text, CP932
-  std::string text;   // the stored markup, or kGlyphStreamText
+  std::string text;   // the stored markup, or kGlyphStreamText and the words in brackets
   std::string plain;  // the words without markup, a VAR as {expression}
 };
 
@@ -123,24 +126,36 @@ class TextLister {
     failed_ = true;
   }
 
+  static std::string Where(const TPage& page, const TCommand& command, std::size_t index) {
+    return cp932::ToUtf8Message(page.Name) + "(" + std::to_string(command.LineNumber) + ") #" + std::to_string(index);
+  }
+
   MessageEntry Entry(const TPage& page, const TCommand& command, std::size_t index) {
     MessageEntry entry{page.Name, command.LineNumber, index, {}, {}, {}};
     if (const CommandField* box = FieldNamed(command, "box"); box && box->expression && box->expression->Count() > 0)
       entry.box = source::DecompileExpression(*box->expression);
     const CommandField* text = FieldNamed(command, "text");
     entry.text = text ? text->text : std::string();
+    TVxWord word;
     if (IsGlyphStream(entry.text)) {
-      entry.text = entry.plain = kGlyphStreamText;
+      ByteReader in(ByteSpan(reinterpret_cast<const std::uint8_t*>(entry.text.data()), entry.text.size()));
+      try {
+        LoadGlyphStream(word, in, "");
+      } catch (const FormatError& error) {
+        // The elements read before the fault stay in the word and are listed.
+        Fail(Where(page, command, index) + ": " + ErrorText(error));
+      }
+      entry.plain = PlainText(word.Elements(), VarText::Expression);
+      entry.text = std::string(kGlyphStreamText) + " [" + entry.plain + "]";
       return entry;
     }
     const MarkupLines lines = SplitMarkup(entry.text);
-    TVxWord word;
     try {
       word.ParseMarkup(lines.lines, 0);
     } catch (const MarkupError& error) {
       // What was read before the faulty tag stays in the word and is listed.
-      Fail(cp932::ToUtf8Message(page.Name) + "(" + std::to_string(command.LineNumber) + ") #" + std::to_string(index) +
-           ": offset " + std::to_string(lines.BlockOffset(error.Offset())) + ": " + ErrorText(error));
+      Fail(Where(page, command, index) + ": offset " + std::to_string(lines.BlockOffset(error.Offset())) + ": " +
+           ErrorText(error));
     }
     entry.plain = PlainText(word.Elements(), VarText::Expression);
     return entry;
@@ -178,7 +193,7 @@ int RunText(std::span<const std::string> arguments) {
 extern const Command kTextCommand{
     "text",
     "lists every TextIns message of a title: the stored markup, with --plain the words without markup (a VAR as "
-    "{expression}), with --json both and the box",
+    "{expression}), with --json both and the box; a stored glyph stream shows its words",
     kUsage,
     RunText,
 };
