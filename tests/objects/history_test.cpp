@@ -174,7 +174,10 @@ TEST(Backlog, PendingPageIsEnteredOnlyByItsBoxAndAMissingFileIsDropped) {
   EXPECT_EQ(history.Layout(), kLayout);
   EXPECT_EQ(history.EntryCount(), 1u);
 
+  int resets = 0;
+  history.SetParsedCommandReset([&resets] { ++resets; });
   history.Clear();
+  EXPECT_EQ(resets, 1);
   EXPECT_EQ(history.EntryCount(), 0u);
   EXPECT_EQ(history.TotalSize(), 0);
   // Empty again, the next page's layout decides the style.
@@ -244,9 +247,12 @@ TEST(BacklogStream, RoundTripsAtEachVersion) {
   // Below 113: only the old entries and the pending page; a backlog that held new entries loses
   // them and its layout.
   TKestNewHistory at112 = FilledBacklog(fake);
+  int resets = 0;
+  at112.SetParsedCommandReset([&resets] { ++resets; });
   const Bytes bytes112 = Save(original, 112);
   ByteReader in112(bytes112);
   at112.LoadFromStream(in112, 112);
+  EXPECT_EQ(resets, 1);
   EXPECT_TRUE(in112.AtEnd());
   EXPECT_EQ(at112.Entries().Count(), 0u);
   EXPECT_EQ(at112.Layout(), HistoryLayout{});

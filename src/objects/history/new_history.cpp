@@ -85,6 +85,7 @@ void TKestNewHistory::Clear() {
   old_entries_.clear();
   pending_.page_file.clear();
   pending_.extra_text.clear();
+  ResetParsed();
 }
 
 std::size_t TKestNewHistory::EntryCount() const { return NewStyle() ? entries_.Count() : old_entries_.size(); }
@@ -242,7 +243,9 @@ void TKestNewHistory::LoadFromStream(ByteReader& in, std::int32_t version) {
   }
 
   loaded.layout_pages_ = std::move(layout_pages_);
+  loaded.reset_parsed_ = std::move(reset_parsed_);
   *this = std::move(loaded);
+  ResetParsed();
 }
 
 bool TKestNewHistory::operator==(const TKestNewHistory& other) const {

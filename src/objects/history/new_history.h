@@ -86,6 +86,9 @@ class TKestNewHistory {
   explicit TKestNewHistory(HistoryPageLayout layout_pages = {}) : layout_pages_(std::move(layout_pages)) {}
 
   void SetPageLayout(HistoryPageLayout layout_pages) { layout_pages_ = std::move(layout_pages); }
+  // Called when the page layout's memory of the text command it parsed last must go (Clear and
+  // reading a save), since consecutive pages of one command are parsed once.
+  void SetParsedCommandReset(std::function<void()> reset) { reset_parsed_ = std::move(reset); }
 
   // Notes the shown page as the pending entry. With the history layout's font height 0 the
   // box's size and the page index are noted too; while there is no new-style entry the history
@@ -129,7 +132,12 @@ class TKestNewHistory {
   void AppendOld(THistoryOldData entry);
   void DeleteOldestOld();
 
+  void ResetParsed() const {
+    if (reset_parsed_) reset_parsed_();
+  }
+
   HistoryPageLayout layout_pages_;
+  std::function<void()> reset_parsed_;
   HistoryLayout layout_;  // the layout engine's six values
   TKestHistDataList entries_;
   std::vector<THistoryOldData> old_entries_;
