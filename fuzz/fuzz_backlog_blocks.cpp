@@ -3,6 +3,7 @@
 // error; what loads saves and reads back to the same bytes, and selecting and entering pages on
 // it stays within the lists.
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -79,8 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RoundTrip(history, kest::kHistNewestVersion);
   RoundTrip(marks, kest::kReadMarksVersion);
 
+  // A corrupt block can hold negative heights, so the total may be anything.
   const std::int32_t total = history.TotalSize();
-  for (const std::int32_t start : {-1, 0, total / 2, total - 1, total}) {
+  const std::int32_t below = total == INT32_MIN ? total : total - 1;
+  for (const std::int32_t start : {-1, 0, total / 2, below, total}) {
     const kest::HistorySelection shown = history.Select(start, total / 3 + 1);
     std::size_t items = 0;
     for (std::size_t e = 0; e < history.Entries().Count(); ++e) items += history.Entries()[e].Count();
