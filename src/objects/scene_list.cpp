@@ -90,6 +90,12 @@ void TKestBase::PaintDirty() {
 // ---------------------------------------------------------------- TKestBaseList
 
 TKestBaseList::TKestBaseList(std::int32_t width, std::int32_t height) {
+  messages_.is_read = [this](const std::string& page_file, std::int32_t command, std::int32_t page) {
+    return read_marks_.IsRead(page_file, command, page);
+  };
+  messages_.set_read_pending = [this](const std::string& box, const std::string& page_file, std::int32_t page,
+                                      std::int32_t command) { read_marks_.SetReadPending(box, page_file, page, command); };
+  messages_.commit_read = [this](const std::string& box) { read_marks_.CommitRead(box); };
   MakeScreens();
   SetSize(width, height);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "objects/components/motion.h"
+#include "objects/history/read_list.h"
 #include "objects/message/message_services.h"
 #include "objects/object.h"
 #include "objects/scene_object_access.h"
@@ -235,6 +236,9 @@ class TKestBaseList final : public TScene {
 
   // ---- what message boxes use (glyphs, scenario text, the backlog, read marks)
   MessageServices& Messages() { return messages_; }
+  // The read marks of the run: which recorded pages were shown to the end. Message boxes use
+  // them through Messages() unless the session gives other hooks.
+  TKestReadList& ReadMarks() { return read_marks_; }
 
   // ---- the trace's one-time notes (a kind not built yet that was asked to draw)
   void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
@@ -294,6 +298,7 @@ class TKestBaseList final : public TScene {
   std::uint32_t noted_kinds_ = 0;
   MotionLoader motion_loader_;
   ExpressionRunner expression_runner_;
+  TKestReadList read_marks_;
   MessageServices messages_;
   bool noted_motion_ = false;
   TSceneObjectAccess access_{*this};

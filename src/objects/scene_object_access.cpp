@@ -59,6 +59,8 @@ bool TSceneObjectAccess::TextPlaying(const std::string& box) {
   return mes != nullptr && mes->Playing();
 }
 
+void TSceneObjectAccess::ClearReadMarks() { list_.ReadMarks().Clear(); }
+
 void TSceneObjectAccess::ClearText(const std::string& box) {
   if (TKestMes* mes = FindBox(list_, box)) mes->ClearText();
 }

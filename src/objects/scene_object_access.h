@@ -23,6 +23,7 @@ class TSceneObjectAccess final : public TObjectAccess {
   bool InsertText(const std::string& box, const MessageInsertion& insertion) override;
   bool TextPlaying(const std::string& box) override;
   void ClearText(const std::string& box) override;
+  void ClearReadMarks() override;
 
   bool ReadProperty(const std::string& object, std::int32_t id, TCustomParam& result) override;
   void WriteProperty(const std::string& object, std::int32_t id, const TCustomParam& value) override;

@@ -1,4 +1,4 @@
-// TextIns and TextClr: message text into a box, and out of it. The box reads the text itself,
+// TextIns and TextClr: message text into a box, and out of it; ClrRead forgets the read marks. The box reads the text itself,
 // by the page and the command's index, so that a save can name where the text came from
 // instead of holding it.
 
@@ -121,6 +121,13 @@ void ExecuteTextClr(ExecContext& context) {
   objects->ClearText(context.StrOr(0, ""));
 }
 
+void ExecuteClrRead(ExecContext& context) {
+  context.Advance();
+  TObjectAccess* objects = ObjectsOf(context);
+  if (objects == nullptr) RaiseNotAvailable(context.command);
+  objects->ClearReadMarks();
+}
+
 }  // namespace
 
 void ConnectMessages(ExecContext& context) { ConnectMessageScenario(context); }
@@ -132,6 +139,7 @@ void AddMessageCommands(CommandBehaviors& table) {
       .new_run = [] { return std::unique_ptr<TCommandRun>(std::make_unique<TextInsRun>()); },
       .yields = YieldRule::AskRun};
   table[FindCommandSpec("TextClr")->id] = {.execute = ExecuteTextClr};
+  table[FindCommandSpec("ClrRead")->id] = {.execute = ExecuteClrRead};
 }
 
 }  // namespace kest

@@ -82,6 +82,8 @@ class TObjectAccess : public TObjectProperties {
   virtual bool TextPlaying(const std::string& /*box*/) { return false; }
   // TextClr: the named message box forgets its text and where it came from.
   virtual void ClearText(const std::string& /*box*/) {}
+  // ClrRead: every read mark is forgotten.
+  virtual void ClearReadMarks() {}
 };
 
 }  // namespace kest

@@ -247,6 +247,8 @@ void TVxWord::DrawPage(const TWdPage& page) {
     if (Intersect(band, DrawRect).IsEmpty()) continue;
     for (const TWdCell& cell : row.cells) {
       if (cell.opacity <= 0 || cell.drawn.IsEmpty() || cell.element == kNoElement) continue;
+      // Only what meets the area being drawn (a dirty rectangle) is visited.
+      if (Intersect(TargetRect(page, cell.drawn), DrawRect).IsEmpty()) continue;
       const Rect to = Intersect(TargetRect(page, cell.drawn), area);
       if (to.IsEmpty()) continue;
       const Rect from = Offset(to, cell.drawn.left - TargetRect(page, cell.drawn).left,

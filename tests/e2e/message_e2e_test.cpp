@@ -48,11 +48,29 @@ TEST_F(TitleRun, TextCommandsShowTheirPagesWaitAndLogTheirText) {
       ElementsAre(
           R"({"frame": 0, "box": "mes", "page": "start.ksb", "line": 6, "command": 5, "index": 0, "count": 2, "source": "command", "text": "一42二", "read": false})",
           R"({"frame": 10, "box": "mes", "page": "start.ksb", "line": 6, "command": 5, "index": 1, "count": 2, "source": "command", "text": "リンク", "read": false})",
-          R"({"frame": 27, "box": "mes", "page": null, "line": null, "command": null, "index": 0, "count": 1, "source": "text", "text": "1", "read": false})"));
+          R"({"frame": 28, "box": "mes", "page": null, "line": null, "command": null, "index": 0, "count": 1, "source": "text", "text": "1", "read": false})"));
   EXPECT_EQ(Value("starts"), "000");
   EXPECT_EQ(Value("links"), "リンク/target");
-  // The script waited until the second page was shown to the end (frame 14).
-  EXPECT_EQ(Value("after"), "240");
+  // The script waited until the second page was shown to the end and its end was reported (frame 15).
+  EXPECT_EQ(Value("after"), "256");
+}
+
+TEST_F(TitleRun, ReadMarksTellASecondShowingUntilTheyAreCleared) {
+  WriteTitle({{"start.kss", R"(VarNew starts, type: str, value: ""
+MesNew PR_NAME: "mes", PR_WIDTH: 240, PR_HEIGHT: 60, PR_TEXTDELAY: 0, PR_ONPLAYSTART: "start.ksb:start"
+Call show.ksb
+Call show.ksb
+ClrRead
+Call show.ksb
+Exit
+Label start
+Calc starts = starts ++ @ParamStr[0]
+)"},
+              {"show.kss", "TextIns \"あ\", box: \"mes\", source: TRUE, wait: TRUE\n"}});
+  Compile();
+  const ProgramRun run = Play({"--frames", "60", "--glyphs", "fake"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Value("starts"), "010");
 }
 
 TEST_F(TitleRun, AnUnwritableTextLogEndsTheRunAtStart) {

@@ -90,9 +90,11 @@ std::string TKestMes::ShownText() const {
   return crlf;
 }
 
+// A page whose end has not been reported yet still plays: a script waiting on the box moves on
+// only after the page was entered in the read marks and PR_ONPLAYEND was queued.
 bool TKestMes::Playing() const {
   const TWdPage* page = ShownPage();
-  return page != nullptr && (page_index_ < PageCount() - 1 || word_.IsRevealing(*page));
+  return page != nullptr && (page_index_ < PageCount() - 1 || word_.IsRevealing(*page) || !page->reveal.finished);
 }
 
 std::int32_t TKestMes::CharacterDelay() const {
