@@ -286,6 +286,8 @@ bool TKestMes::Update(std::int32_t frame_time) {
     if (services.commit_read) services.commit_read(Name());
     RaiseEvent(PR_ONPLAYEND, {}, Duplicates::Queue);
     events_held_ = false;
+    // A pointer that came to rest over a link while the page revealed shows it now.
+    if (TKestBase* base = GetBase(); base != nullptr && base->hover == Id()) UpdateHover();
   }
   AddDirty(word_.DirtyRects);
   return remove;
