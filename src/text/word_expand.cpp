@@ -83,7 +83,7 @@ void TVxWord::CollapseVar(std::size_t index) {
 // list is rebuilt once: inserting each value in place would move the rest of the list for every
 // VAR.
 void TVxWord::Expand(std::size_t first, std::int64_t last) {
-  if (elements_.empty() || first >= elements_.size()) return;
+  if (IsExpanding() || elements_.empty() || first >= elements_.size()) return;
   const std::size_t end = last < 0 || static_cast<std::uint64_t>(last) >= elements_.size()
                               ? elements_.size()
                               : static_cast<std::size_t>(last) + 1;
@@ -122,7 +122,7 @@ void TVxWord::Expand(std::size_t first, std::int64_t last) {
 }
 
 void TVxWord::Collapse(std::size_t first, std::int64_t last) {
-  if (elements_.empty() || first >= elements_.size()) return;
+  if (IsExpanding() || elements_.empty() || first >= elements_.size()) return;
   std::size_t i = last < 0 || static_cast<std::uint64_t>(last) >= elements_.size() ? elements_.size() - 1
                                                                                      : static_cast<std::size_t>(last);
   for (;; --i) {

@@ -214,6 +214,19 @@ TEST(MessageBox, VarValuesShowAndTheEventsOfTheRevealAreRaised) {
   EXPECT_EQ(revealed, "n=7!");
 }
 
+TEST(MessageBox, AVarThatRewritesItsOwnBoxIsIgnored) {
+  MesScene s;
+  TKestMes& box = s.Box("mes");
+  s.scene.list.Messages().evaluate = [&](const TWdOpeVar&) -> std::optional<std::string> {
+    SetProp(box, PR_TEXT, std::string("replaced"));
+    box.InsertText({"main", 1, true, false});
+    return std::string("v");
+  };
+  SetProp(box, PR_TEXT, Sjis("a<VAR NAME=x>b"));
+  EXPECT_EQ(AsInt(GetProp(box, PR_COUNT)), 1);
+  EXPECT_EQ(AsStr(GetProp(box, PR_TEXT)), "avb");
+}
+
 TEST(MessageBox, TheCacheKeepsFourPagesOfSixteenCommands) {
   TMesDataCacheList cache;
   int loads = 0;

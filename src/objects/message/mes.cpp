@@ -155,7 +155,9 @@ void TKestMes::CommitPendingHistory() {
   if (services.commit_history) services.commit_history(Name());
 }
 
+// While a VAR of this box's text runs, its expression can not replace that text.
 void TKestMes::SetText(const std::string& text) {
+  if (word_.IsExpanding()) return;
   Invalidate();
   mes_data_.History.clear();
   text_ = text;
@@ -179,6 +181,7 @@ void TKestMes::BuildPagesFromText() {
 }
 
 void TKestMes::InsertText(const TextInsertion& insertion) {
+  if (word_.IsExpanding()) return;
   read_mode_ = ReadMode::None;
   scroll_base_ = 0;
   if (insertion.record) {
@@ -196,6 +199,7 @@ void TKestMes::InsertText(const TextInsertion& insertion) {
 }
 
 void TKestMes::ClearText() {
+  if (word_.IsExpanding()) return;
   read_mode_ = ReadMode::None;
   mes_data_.Sources.clear();
   SetText({});

@@ -48,6 +48,7 @@ void MoveRows(TWdPage& to, TWdPage& from, std::int32_t offset) {
 }  // namespace
 
 void TKestMes::Rebuild(bool start) {
+  if (word_.IsExpanding()) return;
   Invalidate();
   text_.clear();
   CommitPendingHistory();
