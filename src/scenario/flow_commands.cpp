@@ -14,6 +14,7 @@
 #include "scenario/command_run.h"
 #include "scenario/frame_clock.h"
 #include "scenario/messages.h"
+#include "scenario/object_access.h"
 #include "scenario/page.h"
 #include "scenario/scene.h"
 #include "scenario/script_host.h"
@@ -305,8 +306,9 @@ void ExecuteReset(ExecContext& context) {
   const std::int32_t target = context.command.Fields[1].number;
   context.Advance();
   call_man.GetPage(page_name);  // fails before anything is cleared
-  // The table data and the backlog are cleared here too once they exist.
+  // The table data are cleared here too once they exist.
   call_man.Scene().Reset();
+  if (TObjectAccess* objects = call_man.Scene().Objects()) objects->ClearHistory(true);
   call_man.Params().ClearMain();
   context.page = call_man.Start(page_name);
   context.pc = target;

@@ -3,7 +3,8 @@
 // mouse ("@LClick", "@RClick", "@LPush", "@RPush", "@MouseX", "@MouseY", "@WheelDown",
 // "@WheelUp"), the keys ("@KeyPush", "@KeyClick", "@KeyRepeat": 256 keys, then wheel down and
 // wheel up), the focus ("@ActiveCompo"), the screen ("@ScrWidth", "@ScrHeight", "@FullScr",
-// "@DisplayModeCount", "@DisplayModeIndex") and "@Title". Everything else goes on to the
+// "@DisplayModeCount", "@DisplayModeIndex"), the backlog ("@HistoryCount", "@HistoryMaxCount")
+// and "@Title". Everything else goes on to the
 // interpreter's state.
 
 #include <memory>
