@@ -159,6 +159,16 @@ void ApplyRow(const PixelFormat& format, std::uint8_t* d, const std::uint32_t* s
   std::uint32_t colour_mask = format.bit_count == 8 ? 0xFFu : format.bit_count == 24 ? 0xFFFFFFu : 0xFFFFu;
   RowOp local = op;
   local.colour &= colour_mask;
+  // Clearing coverage and 16-bit surfaces is common (every page of text clears both); a fill
+  // writes the same bytes as the pixel loop below, without loading each pixel first.
+  if (op.kind == RowOpKind::Fill && bpp == 1) {
+    std::memset(d, static_cast<int>(local.colour), static_cast<std::size_t>(n));
+    return;
+  }
+  if (op.kind == RowOpKind::Fill && bpp == 2) {
+    for (int i = 0; i < n; ++i) format.Store(d + static_cast<std::ptrdiff_t>(i) * 2, local.colour);
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     std::uint8_t* p = d + static_cast<std::ptrdiff_t>(i) * bpp;
     const std::uint32_t dv = format.Load(p);

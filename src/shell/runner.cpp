@@ -183,15 +183,7 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
 
   TCallMan& call_man = *project.CallMan();
   if (trace) call_man.SetTrace(&*trace);
-  if (text_out) {
-    MessageServices& messages = session->Scene().Messages();
-    messages.page_started = [&text_out, &frame_number, &messages](const PageStartReport& report) {
-      std::optional<std::int32_t> line;
-      if (report.source == PageStartReport::Source::Command && messages.command_line)
-        line = messages.command_line(report.page_file, report.command);
-      text_out->Write(frame_number, report, line);
-    };
-  }
+  if (text_out) text_out->Attach(session->Scene().Messages(), frame_number);
   call_man.SetErrorSink([&log](const ScriptError& error) { log.Script(error); });
   session->Scene().SetNotice([&](const std::string& note) {
     if (trace) trace->Write(FormatTraceNote(session->Clock().FrameClock, note));
@@ -227,7 +219,7 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
   session->EndProject();  // writes the status data
   if (trace) trace->Flush();
   if (text_out) text_out->Flush();
-  session->Scene().Messages().page_started = nullptr;
+  TextOutFile::Detach(session->Scene().Messages());
   if (!options.dump_vars.empty() && !WriteVariables(session->Params(), options.dump_vars, err)) status = kExitFailed;
   boxes.AttachWindow(nullptr);
   platform.CloseDisplay();

@@ -27,6 +27,15 @@ TextOutFile::TextOutFile(const std::string& path) : out_(&std::cout) {
   out_ = &file_;
 }
 
+void TextOutFile::Attach(MessageServices& messages, const std::uint32_t& frame) {
+  messages.page_started = [this, &frame, &messages](const PageStartReport& report) {
+    std::optional<std::int32_t> line;
+    if (report.source == PageStartReport::Source::Command && messages.command_line)
+      line = messages.command_line(report.page_file, report.command);
+    Write(frame, report, line);
+  };
+}
+
 void TextOutFile::Write(std::uint32_t frame, const PageStartReport& report, std::optional<std::int32_t> line) {
   const bool from_command = report.source == PageStartReport::Source::Command;
   std::ostream& out = *out_;

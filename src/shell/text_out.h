@@ -20,6 +20,10 @@ class TextOutFile {
  public:
   // "-" is standard output. Raises std::runtime_error (UTF-8) when the file cannot be written.
   explicit TextOutFile(const std::string& path);
+  // Logs every page the scene's message boxes start from now on, stamped with the frame number
+  // `frame` holds at that moment. Both must outlive the hook (it goes with Detach).
+  void Attach(MessageServices& messages, const std::uint32_t& frame);
+  static void Detach(MessageServices& messages) { messages.page_started = nullptr; }
   void Write(std::uint32_t frame, const PageStartReport& report, std::optional<std::int32_t> line);
   void Flush();
 

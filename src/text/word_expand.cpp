@@ -177,8 +177,18 @@ void TVxWord::AppendCopies(const TVxWord& other, std::size_t first, std::int64_t
   const std::size_t end = last < 0 || static_cast<std::uint64_t>(last) >= other.elements_.size()
                               ? other.elements_.size()
                               : static_cast<std::size_t>(last) + 1;
-  // Decorations and links are this word's own: each is found again (or added once) here.
-  const auto look = [&](TDecorateList::Index index) { return decorations_.Acquire(other.decorations_[index]); };
+  // Decorations and links are this word's own: each is found again (or added once) here, and
+  // its later users only add to its count.
+  constexpr TDecorateList::Index kNotTaken = ~TDecorateList::Index{0};
+  std::vector<TDecorateList::Index> taken_looks(other.decorations_.SlotCount(), kNotTaken);
+  const auto look = [&](TDecorateList::Index index) {
+    TDecorateList::Index& taken = taken_looks.at(index);
+    if (taken == kNotTaken)
+      taken = decorations_.Acquire(other.decorations_[index]);
+    else
+      decorations_.AddRef(taken);
+    return taken;
+  };
   std::unordered_map<LinkIndex, LinkIndex> taken_links;
   const auto link = [&](LinkIndex index) {
     if (index == 0) return LinkIndex{0};

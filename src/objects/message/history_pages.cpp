@@ -23,6 +23,7 @@ void THistoryPages::ForgetParsed() {
   parsed_.Clear();
   parsed_page_.clear();
   parsed_command_ = -1;
+  expanded_ = false;
 }
 
 std::optional<std::vector<PageSpan>> THistoryPages::operator()(const std::string& page_file, std::int32_t command,
@@ -43,9 +44,18 @@ std::optional<std::vector<PageSpan>> THistoryPages::operator()(const std::string
     parsed_command_ = command;
   }
 
-  word_.Clear();
   word_.Glyphs = services_.glyphs;
-  word_.Evaluate = services_.evaluate;
+  if (!expanded_ || expanded_extra_ != extra_text) {
+    word_.Clear();
+    word_.Evaluate = services_.evaluate;
+    word_.AppendCopies(parsed_, 0);
+    word_.VarValues = ExtraTextLines(extra_text);
+    word_.Expand(0);
+    word_.VarValues.clear();
+    expanded_ = true;
+    expanded_extra_ = extra_text;
+  }
+  // Elements are measured when they are laid out, so the layout's sizes apply to a kept copy.
   word_.Paging = true;
   word_.DefaultSize = std::clamp(layout.font_height, 1, kMaxMarkupSize);
   word_.DefaultBorder = std::clamp(layout.outline_width, 0, kMaxMarkupBorder);
@@ -53,10 +63,6 @@ std::optional<std::vector<PageSpan>> THistoryPages::operator()(const std::string
   word_.LayoutWidth = std::clamp(layout.layout_width, 0, kMaxTextArea);
   word_.PageHeight = std::clamp(layout.layout_height, 0, kMaxTextArea);
   word_.LineSpacing = std::clamp(layout.line_spacing, 0, kMaxTextArea);
-  word_.AppendCopies(parsed_, 0);
-  word_.VarValues = ExtraTextLines(extra_text);
-  word_.Expand(0);
-  word_.VarValues.clear();
 
   std::vector<PageSpan> spans;
   const std::size_t count = word_.Elements().size();

@@ -1,7 +1,8 @@
 #pragma once
 // The backlog's own layout: a recorded page is laid out again, at the history layout, from the
 // text command it came from, to learn how many backlog pages it makes and how high each is.
-// The command's text is parsed once and kept while the backlog enters consecutive pages of it.
+// The command's text is parsed and expanded once and kept while the backlog enters consecutive
+// pages of it.
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,11 @@ class THistoryPages {
   TVxWord parsed_;  // the command's elements as stored
   std::string parsed_page_;
   std::int32_t parsed_command_ = -1;
-  TVxWord word_;  // a copy with the VAR values in place, laid out
+  // A copy with the VAR values of `expanded_extra_` in place, laid out. Consecutive pages of one
+  // command usually carry the same values, so the copy is made again only when they differ.
+  TVxWord word_;
+  bool expanded_ = false;
+  std::string expanded_extra_;
 };
 
 // The "expression=value" lines of a page's extra text.
