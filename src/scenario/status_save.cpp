@@ -18,18 +18,13 @@ constexpr char kStatusEntry[] = "STATUSSAVEDATA";
 constexpr char kStatusHeader[] = "Status103";
 
 // The blocks of subsystems that keep no status data yet, written empty so the entry stays whole
-// for every reader: no read marks and no pending one, no status tables.
+// for every reader: no read marks and no pending one.
 void WriteEmptyReadMarks(ByteWriter& out) {
   out.I32(0);        // page files with marks
   out.LString("");   // the pending mark: page file,
   out.I32(0);        //   command index,
   out.I32(0);        //   page index,
   out.LString("");   //   and the box that showed it
-}
-
-void WriteEmptyStatusTables(ByteWriter& out) {
-  out.I32(100);  // the table block's version
-  out.I32(0);    // tables
 }
 
 }  // namespace
@@ -40,13 +35,13 @@ Bytes TProject::BuildStatusData() const {
   params_.SaveStatus(out);
   WriteEmptyReadMarks(out);
   out.U8(scene_->Dither() ? 1 : 0);  // the image cache flag
-  WriteEmptyStatusTables(out);
+  functions_->TableSaves().SaveToStream(out, TablePart::Status);
   return out.Take();
 }
 
 // The read marks are not restored yet; their block is stepped over (item count; per item the
 // page file and n command and n page indexes; from version 100 the pending mark) to reach the
-// image cache flag, which is read only above version 100.
+// image cache flag, read only above version 100, and the status tables, read above 102.
 void TProject::RestoreStatusTail(ByteReader& in, std::int32_t version) {
   if (in.AtEnd()) return;  // status data written before these blocks existed
   const std::size_t items = in.Count(in.I32(), 8, "read marks");
@@ -60,6 +55,7 @@ void TProject::RestoreStatusTail(ByteReader& in, std::int32_t version) {
   in.Skip(8);
   in.LString();
   if (version > 100) scene_->SetDither(in.U8() != 0);
+  if (version > 102) functions_->TableSaves().LoadFromStream(in, TablePart::Status);
 }
 
 void TProject::SaveStatus() {
