@@ -2,23 +2,32 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "params/custom_param.h"
 
 namespace kest {
 
 std::vector<std::string_view> SplitLineViews(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
+  if (const void* zero = std::memchr(text.data(), '\0', text.size()))
+    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(zero) - text.data()));
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  // Each line ends at the next LF, or at a CR before it; memchr finds both quickly in long texts.
+  // The LF found is kept while lines that end at a CR come before it, so a text of CRs alone is
+  // still read once.
+  const char* lf = nullptr;
+  while (at < end) {
+    if (!lf || lf < at) {
+      lf = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+      if (!lf) lf = end;
     }
-    lines.push_back(text.substr(start, end - start));
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    const auto* cr = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(lf - at)));
+    const char* line_end = cr ? cr : lf;
+    lines.emplace_back(at, static_cast<std::size_t>(line_end - at));
+    if (cr) at = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+    else at = lf + 1;
   }
   return lines;
 }

@@ -57,12 +57,15 @@ TEST_F(HttpObject, AnEucJpBodyArrivesAsShiftJisAndTheEndIsQueuedOnce) {
 }
 
 TEST_F(HttpObject, AFailedFetchEndsTooAndAnEmptySourceOnlyCancels) {
-  HttpTestServer server({});
-  LoadFetch(server.Url("/missing"));
-  Frames(3);
-  EXPECT_EQ(Int("ends"), 1);
-  EXPECT_EQ(Str("text"), "");
-  EXPECT_EQ(http_->State(), net::FetchState::Failed);
+  HttpTestServer server({{"/ftp", {.location = "ftp://127.0.0.1/"}}});
+  for (const std::string& url : {server.Url("/missing"), server.Url("/ftp"),
+                                 "http://127.0.0.1:" + std::to_string(RefusedPort()) + "/"}) {
+    LoadFetch(url);
+    Frames(3);
+    EXPECT_EQ(Int("ends"), 1) << url;
+    EXPECT_EQ(Str("text"), "") << url;
+    EXPECT_EQ(http_->State(), net::FetchState::Failed) << url;
+  }
   SetProp(*http_, PR_SOURCE, std::string());
   Frames(2);
   EXPECT_EQ(Int("ends"), 1);

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "core/byte_writer.h"
 #include "expression_support.h"
 #include "params/dbs/db_manager.h"
+#include "params/text_lines.h"
 
 namespace kest {
 namespace {
@@ -262,6 +265,75 @@ TEST(TableFunctions, HostileTsvTextFailsOrLoads) {
   std::string wide;
   for (int i = 0; i < 20; ++i) wide += "s" + std::to_string(i) + " string 60000\t";
   EXPECT_FALSE(table.LoadTsv(std::vector<std::string_view>{wide}));
+}
+
+// Reals sort in a total order: a NaN after every number, however many there are.
+TEST(TableFunctions, SortingRealsWithNaNsKeepsATotalOrder) {
+  TDBTable table("t", TableKind::Game);
+  table.Fields().AddField("r", PT_FLOAT, 0);
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  const long double inf = std::numeric_limits<long double>::infinity();
+  std::vector<long double> values;
+  for (int i = 0; i < 200; ++i) values.push_back(i % 3 == 0 ? nan : i % 7 == 0 ? -inf : static_cast<long double>((i * 37) % 101));
+  for (const long double v : values) {
+    table.Append();
+    table.SetCell(table.RecNo(), 0, v);
+  }
+  const SortKey keys[] = {{0, false}};
+  table.Sort(keys);
+  long double previous = -inf;
+  bool seen_nan = false;
+  for (std::int32_t r = 0; r < table.RecordCount(); ++r) {
+    const long double v = *table.GetCell<long double>(r, 0);
+    if (std::isnan(v)) {
+      seen_nan = true;
+      continue;
+    }
+    EXPECT_FALSE(seen_nan) << r;  // no number after a NaN
+    EXPECT_LE(previous, v) << r;
+    previous = v;
+  }
+  EXPECT_TRUE(seen_nan);
+}
+
+// Names that would leave the title never reach the host.
+TEST(FileFunctions, NamesLeavingTheTitleAreRefused) {
+  struct CountingHost final : TFunctionHost {
+    std::optional<Bytes> ReadGameFile(const std::string&) override {
+      ++reads;
+      return Bytes{'x', '\n'};
+    }
+    bool SaveScreen(const SaveScreenRequest&) override { return ++captures, true; }
+    int reads = 0, captures = 0;
+  };
+  Engine e;
+  auto host = std::make_unique<CountingHost>();
+  CountingHost& counts = *host;
+  e.functions.SetHost(std::move(host));
+  e.Var("v", PT_STR);
+  ASSERT_TRUE(e.Eval("DBCreateTable(\"t\", FALSE)"));
+  for (const char* name : {R"(..\\a.txt)", R"(a\\..\\..\\b.txt)", R"(\\a.txt)", "/etc/passwd", "c:a.txt", "C:\\\\a.txt", ""}) {
+    const std::string quoted = std::string("\"") + name + "\"";
+    EXPECT_EQ(e.Eval("LoadTextFile(v, " + quoted + ")"), "FALSE") << name;
+    EXPECT_EQ(e.Eval("DBLoadTsvFile(" + quoted + ")"), "FALSE") << name;
+  }
+  for (const char* name : {R"(..\\a.zel)", R"(\\a.zel)", "/tmp/a.zel", "d:a.zel", "a.bmp", "a.zel.png"})
+    EXPECT_EQ(e.Eval(std::string("SaveScreen(\"") + name + "\")"), "FALSE") << name;
+  EXPECT_EQ(counts.reads, 0);
+  EXPECT_EQ(counts.captures, 0);
+  EXPECT_EQ(e.Eval(R"(LoadTextFile(v, "sub\\a.txt"))"), "TRUE");
+  EXPECT_EQ(e.Eval(R"(SaveScreen("MEM:a.ZEL"))"), "TRUE");
+  EXPECT_EQ(counts.reads, 1);
+  EXPECT_EQ(counts.captures, 1);
+}
+
+TEST(TextLines, EndAtCrLfOrCrLfAndAZeroByte) {
+  EXPECT_EQ(SplitLines(std::string_view("a\rb\r\nc\n\nd\r\0e", 12)),
+            (std::vector<std::string>{"a", "b", "c", "", "d"}));
+  EXPECT_TRUE(SplitLines("").empty());
+  EXPECT_EQ(SplitLines("x").size(), 1u);
+  // A megabyte of lone CRs is a million empty lines, read once.
+  EXPECT_EQ(SplitLineViews(std::string(1 << 20, '\r')).size(), std::size_t{1} << 20);
 }
 
 // ---- the table block

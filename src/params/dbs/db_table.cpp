@@ -99,28 +99,45 @@ bool ContainsChars(std::string_view text, std::string_view needle) {
   return false;
 }
 
-// A key made ready for the scan: where its cells are and the text it compares with.
+// A key made ready for the scan: where its cells are, how they match, and what with.
 struct PreparedKey {
-  const TDBField* field;
+  enum class Match : std::uint8_t { Int, Real, Flag, Text, TextIgnoringCase, Inside, InsideIgnoringCase };
+  Match match;
   std::int32_t offset;
-  const DBValue* value;
-  std::string text;  // the key's text, in upper case for a partial match that ignores case
+  std::int32_t size;
+  std::int32_t number = 0;
+  long double real = 0;
+  bool flag = false;
+  std::string text;  // in upper case for a partial match that ignores case
 };
 
-bool Matches(const PreparedKey& key, const std::uint8_t* record, SelectMode mode) {
+// A string cell equal to `text`: its first text.size() bytes, then its end (a zero, or the end
+// of the field in a cell a damaged save left without one). Text holding a zero never matches.
+bool CellEquals(const std::uint8_t* p, std::int32_t size, std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(size)) return false;
+  if (!text.empty() && p[0] != static_cast<std::uint8_t>(text[0])) return false;  // most cells differ here
+  if (std::memcmp(p, text.data(), text.size()) != 0) return false;
+  return text.size() == static_cast<std::size_t>(size) || p[text.size()] == 0;
+}
+
+bool Matches(const PreparedKey& key, const std::uint8_t* record) {
   const std::uint8_t* p = record + key.offset;
-  switch (key.field->FieldType) {
-    case PT_INT: return LoadInt(p) == std::get<std::int32_t>(*key.value);
-    case PT_FLOAT: return LoadFloat(p) == std::get<long double>(*key.value);
-    case PT_BOOL: return (*p != 0) == std::get<bool>(*key.value);
-    default: {
-      const std::string_view cell = LoadText(p, key.field->Size);
-      if (!mode.partial) return mode.ignore_case ? cp932::SameText(cell, key.text) : cell == key.text;
-      if (cell.empty()) return false;
-      if (!mode.ignore_case) return ContainsChars(key.text, cell);
-      return ContainsChars(key.text, cp932::UpperCase(cell));
+  switch (key.match) {
+    case PreparedKey::Match::Int: return LoadInt(p) == key.number;
+    case PreparedKey::Match::Real: return LoadFloat(p) == key.real;
+    case PreparedKey::Match::Flag: return (*p != 0) == key.flag;
+    case PreparedKey::Match::Text: return CellEquals(p, key.size, key.text);
+    case PreparedKey::Match::TextIgnoringCase: return cp932::SameText(LoadText(p, key.size), key.text);
+    case PreparedKey::Match::Inside: {
+      const std::string_view cell = LoadText(p, key.size);
+      return !cell.empty() && ContainsChars(key.text, cell);
+    }
+    case PreparedKey::Match::InsideIgnoringCase: {
+      const std::string_view cell = LoadText(p, key.size);
+      return !cell.empty() && ContainsChars(key.text, cp932::UpperCase(cell));
     }
   }
+  return false;
 }
 
 // Three-way comparisons of two cells of one field.
@@ -273,17 +290,55 @@ std::vector<std::int32_t> TDBTable::Select(std::span<const DBKey> keys, SelectMo
     // A name that is no field ends the selection before any record gets through all the keys.
     if (!fields_.Contains(key.field)) return selected;
     const TDBField& field = fields_.At(key.field);
-    PreparedKey ready{&field, fields_.FieldOffset(key.field), &key.value, {}};
-    if (field.FieldType == PT_STR) {
-      ready.text = std::get<std::string>(key.value);
-      if (mode.partial && mode.ignore_case) ready.text = cp932::UpperCase(ready.text);
+    using Match = PreparedKey::Match;
+    PreparedKey ready{Match::Int, fields_.FieldOffset(key.field), field.Size};
+    switch (field.FieldType) {
+      case PT_INT: ready.number = std::get<std::int32_t>(key.value); break;
+      case PT_FLOAT:
+        ready.match = Match::Real;
+        ready.real = std::get<long double>(key.value);
+        break;
+      case PT_BOOL:
+        ready.match = Match::Flag;
+        ready.flag = std::get<bool>(key.value);
+        break;
+      default:
+        ready.text = std::get<std::string>(key.value);
+        if (!mode.partial) {
+          ready.match = mode.ignore_case ? Match::TextIgnoringCase : Match::Text;
+          // A zero ends every cell's text: a key holding one matches nothing.
+          if (!mode.ignore_case && ready.text.find('\0') != std::string::npos) return selected;
+        } else {
+          ready.match = mode.ignore_case ? Match::InsideIgnoringCase : Match::Inside;
+          if (mode.ignore_case) ready.text = cp932::UpperCase(ready.text);
+        }
+        break;
     }
     prepared.push_back(std::move(ready));
   }
-  for (std::int32_t r = 0; r < count_; ++r) {
-    const std::uint8_t* record = RecordAt(r);
-    const bool all = std::all_of(prepared.begin(), prepared.end(),
-                                 [&](const PreparedKey& key) { return Matches(key, record, mode); });
+  const auto size = static_cast<std::size_t>(fields_.RecordSize());
+  const std::uint8_t* record = data_.data();
+  // One exact text key, the commonest search, has a loop of its own.
+  if (prepared.size() == 1 && prepared.front().match == PreparedKey::Match::Text) {
+    const PreparedKey& key = prepared.front();
+    // Records are far apart: asking for the cells a few records ahead keeps the scan off the
+    // memory's latency.
+    constexpr std::int32_t kAhead = 24;
+    const std::string_view text = key.text;
+    const std::uint8_t* cell = record + key.offset;
+    for (std::int32_t r = 0; r < count_; ++r, cell += size) {
+      if (r + kAhead < count_) __builtin_prefetch(cell + kAhead * size);
+      if (CellEquals(cell, key.size, text)) selected.push_back(r);
+    }
+    return selected;
+  }
+  for (std::int32_t r = 0; r < count_; ++r, record += size) {
+    bool all = true;
+    for (const PreparedKey& key : prepared)
+      if (!Matches(key, record)) {
+        all = false;
+        break;
+      }
     if (all) selected.push_back(r);
   }
   return selected;

@@ -10,9 +10,11 @@
 // a tab at the very end of a line adds no cell. A line with fewer cells leaves the remaining
 // fields zero, empty or false; cells beyond the last field are ignored.
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/cp932.h"
+#include "core/extended.h"
 #include "params/conversions.h"
 #include "params/dbs/db_table.h"
 
@@ -30,23 +32,41 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// Calls `cell` for each cell of the line: the text between tabs that start a character.
+// Whether any byte of [from, to) is above 0x7F (only those can start a double-byte character).
+bool HasHighByte(const char* from, const char* to) {
+  for (; to - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    if (word & 0x8080808080808080ull) return true;
+  }
+  for (; from < to; ++from)
+    if (static_cast<unsigned char>(*from) & 0x80) return true;
+  return false;
+}
+
+// Calls `cell` for each cell of the line: the text between tabs that start a character. Tabs
+// are found with memchr; the characters before one are walked only when a double-byte
+// character could hide it.
 template <typename Cell>
 void SplitCells(std::string_view line, Cell cell) {
-  const char* data = line.data();
-  const std::size_t size = line.size();
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < size) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    if (byte == '\t') {
-      cell(line.substr(start, i - start));
-      start = ++i;
-    } else {
-      i += cp932::IsLeadByte(byte) && i + 1 < size ? 2 : 1;
+  const char* const end = line.data() + line.size();
+  const char* start = line.data();  // the cell's first byte
+  const char* at = start;           // a character boundary at or after `start`
+  while (at < end) {
+    const auto* tab = static_cast<const char*>(std::memchr(at, '\t', static_cast<std::size_t>(end - at)));
+    if (!tab) break;
+    if (HasHighByte(at, tab)) {
+      const char* walk = at;
+      while (walk < tab) walk += cp932::IsLeadByte(static_cast<unsigned char>(*walk)) && walk + 1 < end ? 2 : 1;
+      if (walk != tab) {  // the tab is the second byte of a character
+        at = walk;
+        continue;
+      }
     }
+    cell(std::string_view(start, static_cast<std::size_t>(tab - start)));
+    start = at = tab + 1;
   }
-  if (start < size) cell(line.substr(start));
+  if (start < end) cell(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 // The line with its escapes resolved (the backslash of a double-byte character's second byte
@@ -99,6 +119,54 @@ HeaderCell ReadHeaderCell(std::string_view cell) {
   return field;
 }
 
+// Where a cell of a field lies in a record, and how its text is stored there.
+struct FieldSlot {
+  ParamTypeCode type;
+  std::int32_t offset;
+  std::int32_t size;
+};
+
+// Integer text as ParseIntText reads it; plain decimal digits, the usual cell, are read here at
+// once (up to nine of them cannot leave the range).
+std::int32_t CellInteger(std::string_view text) {
+  if (!text.empty() && text.size() <= 9) {
+    std::int32_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+      if (digit > 9) break;
+      value = value * 10 + static_cast<std::int32_t>(digit);
+    }
+    if (i == text.size()) return value;
+  }
+  return ParseIntText(text).value_or(0);
+}
+
+// A cell's text written into its field, by the cell conversions of text (the same as
+// SetCell<std::string>, without making strings of the cells first).
+void WriteText(const FieldSlot& field, std::uint8_t* record, std::string_view text) {
+  std::uint8_t* p = record + field.offset;
+  switch (field.type) {
+    case PT_INT: {
+      const auto bits = static_cast<std::uint32_t>(CellInteger(text));
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+      return;
+    }
+    case PT_FLOAT: {
+      const ExtendedBytes bytes = ExtendedToBytes(ParseFloatText(text).value_or(0.0L));
+      std::memcpy(p, bytes.data(), bytes.size());
+      return;
+    }
+    case PT_BOOL: *p = text == "TRUE" ? 1 : 0; return;
+    default: {
+      const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(field.size - 1));
+      std::memcpy(p, text.data(), kept);
+      p[kept] = 0;
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 bool TDBTable::LoadTsv(std::span<const std::string_view> lines) {
@@ -124,14 +192,17 @@ bool TDBTable::LoadTsv(std::span<const std::string_view> lines) {
     return false;
   }
   data_.reserve(static_cast<std::size_t>(records * fields_.RecordSize()));
-  const std::int32_t field_count = fields_.Count();
+  std::vector<FieldSlot> slots;
+  for (std::int32_t f = 0; f < fields_.Count(); ++f)
+    slots.push_back({fields_.At(f).FieldType, fields_.FieldOffset(f), fields_.At(f).Size});
   std::string buffer;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     Append();
-    std::int32_t index = 0;
+    std::uint8_t* record = CurrentRecord();
+    std::size_t index = 0;
     SplitCells(ResolveEscapes(lines[i], buffer), [&](std::string_view cell) {
-      if (index < field_count) SetCell<std::string>(rec_no_, index, std::string(cell));
+      if (index < slots.size()) WriteText(slots[index], record, cell);
       ++index;
     });
   }
