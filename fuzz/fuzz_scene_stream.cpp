@@ -47,6 +47,15 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   SetProp(tile, PR_SOURCE, std::string("sky.zel"));
   SetProp(tile, PR_SCROLLX, std::int32_t{-3});
   SetProp(tile, PR_DISTANCEY, std::int32_t{40});
+  // A message box with pages, a link, a VAR and its events (no glyphs here: it lays out
+  // without them).
+  TKestObject& mes = make(LT_MES, panel);
+  SetProp(mes, PR_WIDTH, std::int32_t{60});
+  SetProp(mes, PR_HEIGHT, std::int32_t{30});
+  SetProp(mes, PR_ONPLAYSTART, std::string("page:start"));
+  SetProp(mes, PR_CAPTURELINK, true);
+  SetProp(mes, PR_TEXT, std::string("ab<BR><A HREF=\"t\">cd</A><CLEAR>e<VAR NAME=\"n\">f"));
+  SetProp(mes, PR_INDEX, std::int32_t{1});
   // HTTP objects: one idle, one whose fetch failed, and one with a body received (read from a
   // stream written here, as no fetch runs while the seeds are made).
   net::SetNetPolicy({.network = false});
@@ -69,9 +78,10 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   }
   net::SetNetPolicy({});
   // The first byte selects the version (100 + byte % 40): 34 is the version saves are written
-  // in; 3 and 4 give the layouts of 103 and 104.
+  // in; 3 and 4 give the layouts of 103 and 104; 12 and 19 those of a message box before 113
+  // and 120.
   std::vector<Bytes> seeds;
-  for (std::uint8_t selector : {34, 3, 4}) {
+  for (std::uint8_t selector : {34, 3, 4, 12, 19}) {
     ByteWriter out;
     out.U8(selector);
     list.SaveToStream(out, 100 + selector);

@@ -14,6 +14,10 @@ std::string JsonString(std::string_view cp932_text) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += ch;
+    } else if (c == '\n' || c == '\r' || c == '\t') {
+      // The short escapes keep message text readable in the logs translators read.
+      out += '\\';
+      out += c == '\n' ? 'n' : c == '\r' ? 'r' : 't';
     } else if (c < 0x20) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", c);

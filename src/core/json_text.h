@@ -6,8 +6,8 @@
 
 namespace kest {
 
-// A CP932 text as a JSON string (converted to UTF-8, quotes, backslashes and control bytes
-// escaped).
+// A CP932 text as a JSON string (converted to UTF-8; quotes and backslashes escaped, line
+// breaks and tabs as \n, \r and \t, other control bytes as \u00XX).
 std::string JsonString(std::string_view cp932_text);
 
 }  // namespace kest

@@ -1,10 +1,10 @@
 #include "objects/scene_list.h"
 
-#include "objects/components/motion_film.h"
-
 #include <algorithm>
 #include <optional>
 
+#include "core/errors.h"
+#include "objects/components/motion_film.h"
 #include "images/zelk_cache.h"
 #include "objects/components.h"
 #include "objects/property_table.h"
@@ -96,6 +96,19 @@ TKestBaseList::TKestBaseList(std::int32_t width, std::int32_t height) {
   messages_.set_read_pending = [this](const std::string& box, const std::string& page_file, std::int32_t page,
                                       std::int32_t command) { read_marks_.SetReadPending(box, page_file, page, command); };
   messages_.commit_read = [this](const std::string& box) { read_marks_.CommitRead(box); };
+  messages_.set_history_pending = [this](const HistoryPendingPage& page) {
+    const HistoryLayout layout = messages_.history_layout ? messages_.history_layout() : HistoryLayout{};
+    text_history_.SetPending({page.box, page.box_width, page.box_height},
+                             {page.page_file, page.extra_text, page.page_index, page.first_line, page.last_line,
+                              page.command},
+                             layout);
+  };
+  messages_.commit_history = [this](const std::string& box) { text_history_.CommitPending(box); };
+  text_history_.SetPageLayout([this](const std::string& page_file, std::int32_t command, std::int32_t first,
+                                     std::int32_t last, const std::string& extra, const HistoryLayout& layout) {
+    return history_pages_(page_file, command, first, last, extra, layout);
+  });
+  text_history_.SetParsedCommandReset([this] { history_pages_.ForgetParsed(); });
   MakeScreens();
   SetSize(width, height);
 }
@@ -372,6 +385,31 @@ void TKestBaseList::SetTransitionElapsed(std::int32_t elapsed) {
 }
 
 bool TKestBaseList::Dither() const { return image_cache_ ? image_cache_->Flag() : dither_; }
+
+void TKestBaseList::Note(const std::string& text) {
+  if (notice_)
+    notice_(text);
+  else
+    early_notes_.push_back(text);
+}
+
+void TKestBaseList::SetNotice(std::function<void(const std::string&)> notice) {
+  notice_ = std::move(notice);
+  if (!notice_) return;
+  for (const std::string& note : early_notes_) notice_(note);
+  early_notes_.clear();
+}
+
+bool TKestBaseList::LoadReadMarks(ByteReader& in, std::int32_t version) {
+  try {
+    read_marks_.LoadFromStream(in, version);
+    return true;
+  } catch (const FormatError& error) {
+    read_marks_.Clear();
+    Note(std::string("read marks not restored: ") + error.what());
+    return false;
+  }
+}
 
 void TKestBaseList::SetDither(bool dither) {
   if (dither == Dither()) return;

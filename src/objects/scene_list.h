@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "objects/components/motion.h"
+#include "objects/history/new_history.h"
 #include "objects/history/read_list.h"
+#include "objects/message/history_pages.h"
 #include "objects/message/message_services.h"
 #include "objects/object.h"
 #include "objects/scene_object_access.h"
@@ -239,14 +241,19 @@ class TKestBaseList final : public TScene {
   // The read marks of the run: which recorded pages were shown to the end. Message boxes use
   // them through Messages() unless the session gives other hooks.
   TKestReadList& ReadMarks() { return read_marks_; }
+  // The backlog of the run: the pages recording boxes showed, entered as they were left.
+  TKestNewHistory& TextHistory() { return text_history_; }
+  // The read marks in the status data. Loading clears them first; a block that does not read
+  // leaves them empty and says so once (the rest of the status data is then not read).
+  void SaveReadMarks(ByteWriter& out) const override { read_marks_.SaveToStream(out); }
+  bool LoadReadMarks(ByteReader& in, std::int32_t version) override;
 
   // ---- the trace's one-time notes (a kind not built yet that was asked to draw)
-  void SetNotice(std::function<void(const std::string&)> notice) { notice_ = std::move(notice); }
+  void SetNotice(std::function<void(const std::string&)> notice);
   void NoteUnbuiltKind(std::uint8_t kind);
-  // A note for the trace and the message log (a picture that could not be loaded).
-  void Note(const std::string& text) {
-    if (notice_) notice_(text);
-  }
+  // A note for the trace and the message log (a picture that could not be loaded). Notes made
+  // before the log is connected (while the status data is read) wait for it.
+  void Note(const std::string& text);
 
  private:
   template <typename T>
@@ -300,6 +307,9 @@ class TKestBaseList final : public TScene {
   ExpressionRunner expression_runner_;
   TKestReadList read_marks_;
   MessageServices messages_;
+  TKestNewHistory text_history_;
+  THistoryPages history_pages_{messages_};
+  std::vector<std::string> early_notes_;
   bool noted_motion_ = false;
   TSceneObjectAccess access_{*this};
   TSceneScreenAccess screen_access_{*this};

@@ -50,6 +50,12 @@ void TSceneObjectAccess::SetMessageScenario(MessageScenario scenario) {
   services.command_text = std::move(scenario.command_text);
   services.command_line = std::move(scenario.command_line);
   services.text_delay = std::move(scenario.text_delay);
+  services.history_layout = nullptr;
+  if (scenario.history_layout)
+    services.history_layout = [layout = std::move(scenario.history_layout)] {
+      const std::array<std::int32_t, 6> v = layout();
+      return HistoryLayout{v[0], v[1], v[2], v[3], v[4], v[5]};
+    };
   services.evaluate = nullptr;
   if (scenario.evaluate)
     services.evaluate = [evaluate = std::move(scenario.evaluate)](const TWdOpeVar& var) {
@@ -70,6 +76,29 @@ bool TSceneObjectAccess::TextPlaying(const std::string& box) {
 }
 
 void TSceneObjectAccess::ClearReadMarks() { list_.ReadMarks().Clear(); }
+
+void TSceneObjectAccess::ShowHistory(const std::string& box, std::int32_t start, std::int32_t count, bool flow) {
+  TKestMes* mes = FindBox(list_, box);
+  if (mes == nullptr) return;
+  const HistorySelection selection = list_.TextHistory().Select(start, count);
+  if (!selection.Empty()) mes->ShowHistory(selection, flow);
+}
+
+std::optional<std::array<std::int32_t, 6>> TSceneObjectAccess::HistoryFormat(const std::string& object) {
+  TKestObject* found = Find(list_, object);
+  if (found == nullptr) return std::nullopt;
+  std::array<std::int32_t, 6> values{};
+  const std::uint8_t ids[] = {PR_FONTHEIGHT, PR_FONTBORDER, PR_FONTSHADOW, PR_WIDTH, PR_HEIGHT, PR_LINESPACE};
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (const std::optional<PropValue> value = found->ReadProperty(ids[i])) values[i] = AsInt(*value);
+  return values;
+}
+
+void TSceneObjectAccess::ClearHistory(bool lift_limit) {
+  TKestNewHistory& history = list_.TextHistory();
+  history.Clear();
+  if (lift_limit) history.HistoryMax = 0;
+}
 
 void TSceneObjectAccess::ClearText(const std::string& box) {
   if (TKestMes* mes = FindBox(list_, box)) mes->ClearText();

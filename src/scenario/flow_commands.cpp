@@ -15,6 +15,7 @@
 #include "scenario/command_run.h"
 #include "scenario/frame_clock.h"
 #include "scenario/messages.h"
+#include "scenario/object_access.h"
 #include "scenario/page.h"
 #include "scenario/scene.h"
 #include "scenario/script_host.h"
@@ -306,8 +307,8 @@ void ExecuteReset(ExecContext& context) {
   const std::int32_t target = context.command.Fields[1].number;
   context.Advance();
   call_man.GetPage(page_name);  // fails before anything is cleared
-  // The backlog is cleared here too once it is connected.
   call_man.Scene().Reset();
+  if (TObjectAccess* objects = call_man.Scene().Objects()) objects->ClearHistory(true);
   call_man.Params().ClearMain();
   call_man.Functions().TableSaves().DropGameTables();
   context.page = call_man.Start(page_name);

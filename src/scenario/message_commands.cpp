@@ -1,6 +1,8 @@
-// TextIns and TextClr: message text into a box, and out of it; ClrRead forgets the read marks. The box reads the text itself,
-// by the page and the command's index, so that a save can name where the text came from
-// instead of holding it.
+// The message commands. TextIns and TextClr put message text into a box and take it out again;
+// the box reads the text itself, by the page and the command's index, so that a save can name
+// where the text came from instead of holding it. CallHist shows the backlog in a box,
+// FormatHist registers the backlog's layout, ClrHist empties the backlog and ClrRead forgets
+// the read marks.
 
 #include "core/byte_writer.h"
 #include "core/errors.h"
@@ -88,6 +90,7 @@ void ConnectMessageScenario(ExecContext& context) {
         return result->AsStr();
       },
       .text_delay = [&call_man] { return call_man.Params().Values().text_delay; },
+      .history_layout = [&call_man] { return call_man.Params().Values().history_layout; },
   });
 }
 
@@ -128,6 +131,39 @@ void ExecuteClrRead(ExecContext& context) {
   objects->ClearReadMarks();
 }
 
+enum CallHistField : std::size_t { kHistBox, kHistStart, kHistCount, kHistFlow };
+
+void ExecuteCallHist(ExecContext& context) {
+  context.Advance();
+  TObjectAccess* objects = ObjectsOf(context);
+  if (objects == nullptr) RaiseNotAvailable(context.command);
+  const std::string box = context.StrOr(kHistBox, "");
+  if (box.empty()) return;
+  const TCustomParam* start = context.Evaluate(kHistStart);
+  if (start == nullptr) return;
+  const std::int32_t first = start->AsInt();
+  const std::int32_t count = context.IntOr(kHistCount, 1);
+  const bool flow = context.BoolOr(kHistFlow, false);
+  ConnectMessageScenario(context);
+  // The backlog clamps the range to what it holds; a range that holds nothing shows nothing.
+  objects->ShowHistory(box, first, count, flow);
+}
+
+void ExecuteFormatHist(ExecContext& context) {
+  context.Advance();
+  TObjectAccess* objects = ObjectsOf(context);
+  if (objects == nullptr) RaiseNotAvailable(context.command);
+  if (const auto values = objects->HistoryFormat(context.StrOr(0, "")))
+    context.call_man.Params().Values().history_layout = *values;
+}
+
+void ExecuteClrHist(ExecContext& context) {
+  context.Advance();
+  TObjectAccess* objects = ObjectsOf(context);
+  if (objects == nullptr) RaiseNotAvailable(context.command);
+  objects->ClearHistory(false);
+}
+
 }  // namespace
 
 void ConnectMessages(ExecContext& context) { ConnectMessageScenario(context); }
@@ -140,6 +176,9 @@ void AddMessageCommands(CommandBehaviors& table) {
       .yields = YieldRule::AskRun};
   table[FindCommandSpec("TextClr")->id] = {.execute = ExecuteTextClr};
   table[FindCommandSpec("ClrRead")->id] = {.execute = ExecuteClrRead};
+  table[FindCommandSpec("CallHist")->id] = {.execute = ExecuteCallHist};
+  table[FindCommandSpec("FormatHist")->id] = {.execute = ExecuteFormatHist};
+  table[FindCommandSpec("ClrHist")->id] = {.execute = ExecuteClrHist};
 }
 
 }  // namespace kest

@@ -6,6 +6,7 @@
 // Commands evaluate their own expressions and hand over what they gave: a result, or none for
 // an expression that produced nothing.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -47,6 +48,9 @@ struct MessageScenario {
   std::function<std::optional<std::int32_t>(const std::string& page_file, std::int32_t command)> command_line;
   std::function<std::optional<std::string>(const std::string& expression, TKestParser* compiled)> evaluate;
   std::function<std::int32_t()> text_delay;
+  // The backlog's layout as the history-format command registered it: font height, outline
+  // width, shadow offset, width, height, line spacing.
+  std::function<std::array<std::int32_t, 6>()> history_layout;
 };
 
 // A text command's content as it goes to a message box.
@@ -84,6 +88,20 @@ class TObjectAccess : public TObjectProperties {
   virtual void ClearText(const std::string& /*box*/) {}
   // ClrRead: every read mark is forgotten.
   virtual void ClearReadMarks() {}
+
+  // ---- the backlog
+  // CallHist: the named message box shows the backlog from `start` for `count` (entries, or
+  // pixels once a history layout is registered); `flow` stacks pages by their text's height.
+  // Nothing happens without such a box.
+  virtual void ShowHistory(const std::string& /*box*/, std::int32_t /*start*/, std::int32_t /*count*/,
+                           bool /*flow*/) {}
+  // FormatHist: the six layout values of the named object (font height, outline width, shadow
+  // offset, width, height, line spacing); none without such an object.
+  virtual std::optional<std::array<std::int32_t, 6>> HistoryFormat(const std::string& /*object*/) {
+    return std::nullopt;
+  }
+  // ClrHist and Reset: the backlog is emptied; Reset also lifts its entry limit.
+  virtual void ClearHistory(bool /*lift_limit*/) {}
 };
 
 }  // namespace kest

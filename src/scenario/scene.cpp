@@ -1,6 +1,27 @@
 #include "scenario/scene.h"
 
+#include "core/errors.h"
+
 namespace kest {
+
+// A scene that keeps no read marks steps over the block.
+bool TScene::LoadReadMarks(ByteReader& in, std::int32_t version) {
+  try {
+    const std::size_t items = in.Count(in.I32(), 8, "read marks");
+    for (std::size_t i = 0; i < items; ++i) {
+      in.LString();
+      const std::size_t pairs = in.Count(in.I32(), 8, "read mark indexes");
+      in.Skip(pairs * 8);
+    }
+    if (version < 100) return true;
+    in.LString();
+    in.Skip(8);
+    in.LString();
+    return true;
+  } catch (const FormatError&) {
+    return false;
+  }
+}
 
 std::string TEmptyScene::ObjectName(ObjectId object) const {
   if (object < first_id_ || object - first_id_ >= names_.size()) return {};

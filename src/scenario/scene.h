@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "scenario/timer_list.h"
 
 namespace kest {
@@ -43,6 +45,18 @@ class TScene {
   // pictures keeps none.
   virtual bool Dither() const { return false; }
   virtual void SetDither(bool /*dither*/) {}
+  // The read marks, kept in the status data: item count; per page file its name, n, n command
+  // indexes and n page indexes; then the pending mark (page file, command, page, box). A scene
+  // without message boxes keeps none. Loading answers false when the block did not read (the
+  // scene then holds no marks and has said why); what follows it can not be read either.
+  virtual void SaveReadMarks(ByteWriter& out) const {
+    out.I32(0);
+    out.LString("");
+    out.I32(0);
+    out.I32(0);
+    out.LString("");
+  }
+  virtual bool LoadReadMarks(ByteReader& in, std::int32_t version);
 
   // The sender of an event that scripted input queues as an object would (a testing aid): the
   // object of that name when one exists, else a stand-in that carries only the name until the

@@ -14,9 +14,10 @@ namespace {
 
 // Numbers of the system variables answered here.
 enum : std::uint8_t {
-  kLClick = 1, kRClick = 2, kLPush = 3, kRPush = 4, kMouseX = 5, kMouseY = 6, kScrWidth = 12, kScrHeight = 13,
-  kPCTickCount = 15, kFonts = 24, kFixedFonts = 25, kFullScr = 26, kCGDither = 31, kKeyPush = 35, kKeyClick = 36, kDisplayModeCount = 37, kDisplayModeIndex = 38, kTitle = 39,
-  kActiveCompo = 41, kKeyRepeat = 42, kWheelDown = 47, kWheelUp = 48,
+  kLClick = 1, kRClick = 2, kLPush = 3, kRPush = 4, kMouseX = 5, kMouseY = 6, kHistoryCount = 8, kScrWidth = 12,
+  kScrHeight = 13, kPCTickCount = 15, kFonts = 24, kFixedFonts = 25, kFullScr = 26, kCGDither = 31, kKeyPush = 35,
+  kKeyClick = 36, kDisplayModeCount = 37, kDisplayModeIndex = 38, kTitle = 39, kActiveCompo = 41, kKeyRepeat = 42,
+  kHistoryMaxCount = 43, kWheelDown = 47, kWheelUp = 48,
 };
 
 // The key arrays: elements 0 to 255 are the keys, 256 and 257 the wheel this frame.
@@ -44,6 +45,8 @@ std::int32_t TPlayerState::ReadInt(std::uint8_t sys_index, std::int32_t element)
     case kDisplayModeIndex: return screen_.SelectedMode;
     // The tick wraps at 2^32 milliseconds; scripts take it as a signed 32-bit number.
     case kPCTickCount: return static_cast<std::int32_t>(platform_.Tick());
+    case kHistoryCount: return scene_.TextHistory().TotalSize();
+    case kHistoryMaxCount: return scene_.TextHistory().HistoryMax;
     default: return interpreter_->ReadInt(sys_index, element);
   }
 }
@@ -100,6 +103,7 @@ void TPlayerState::WriteInt(std::uint8_t sys_index, std::int32_t value) {
       screen_.SelectedMode = value;
       screen_.ApplyDisplayMode();
       return;
+    case kHistoryMaxCount: scene_.TextHistory().HistoryMax = value; return;
     default: interpreter_->WriteInt(sys_index, value);
   }
 }

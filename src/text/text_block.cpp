@@ -1,5 +1,9 @@
 #include "text/text_block.h"
 
+#include "core/byte_reader.h"
+#include "text/glyph_stream.h"
+#include "text/vx_word.h"
+
 namespace kest {
 
 bool IsGlyphStream(std::string_view block) {
@@ -36,6 +40,15 @@ std::size_t MarkupLines::BlockOffset(std::uint32_t joined_offset) const {
     line_start = next;
   }
   return joined_offset;
+}
+
+void ParseTextBlock(TVxWord& word, std::string_view block, std::int32_t text_delay, std::string_view stream_name) {
+  if (IsGlyphStream(block)) {
+    ByteReader in(ByteSpan(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()), std::string(stream_name));
+    LoadGlyphStream(word, in, stream_name);
+  } else {
+    word.ParseMarkup(SplitMarkup(block).lines, text_delay);
+  }
 }
 
 }  // namespace kest

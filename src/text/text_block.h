@@ -26,4 +26,11 @@ struct MarkupLines {
 
 MarkupLines SplitMarkup(std::string_view block);
 
+class TVxWord;
+
+// Appends the elements of a stored text block to the word: a glyph stream read as stored, or
+// markup parsed with `text_delay` as the wait of each character. Raises MarkupError or
+// FormatError (naming `stream_name`) on bad content; the elements before the fault remain.
+void ParseTextBlock(TVxWord& word, std::string_view block, std::int32_t text_delay, std::string_view stream_name);
+
 }  // namespace kest

@@ -177,6 +177,9 @@ class TVxWord {
   // Appends a copy of each element of the other word's range (which may be this word), with
   // its decorations and links taken into this word.
   void AppendCopies(const TVxWord& other, std::size_t first, std::int64_t last = -1);
+  // Removes elements [first, end) with their holds on decorations. A VAR whose value is cut
+  // keeps count of the part right after it; what it produced beyond stands alone.
+  void EraseElements(std::size_t first, std::size_t end);
 
   // The 1-based line of the source a byte offset lies on (lines end at carriage returns).
   std::size_t SourceLine(std::uint32_t offset) const;

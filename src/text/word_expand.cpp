@@ -6,6 +6,7 @@
 // reveal position) are counted in units, in which what a VAR produced counts nothing.
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/cp932.h"
 #include "text/vx_word.h"
@@ -176,9 +177,15 @@ void TVxWord::AppendCopies(const TVxWord& other, std::size_t first, std::int64_t
   const std::size_t end = last < 0 || static_cast<std::uint64_t>(last) >= other.elements_.size()
                               ? other.elements_.size()
                               : static_cast<std::size_t>(last) + 1;
-  // Decorations and links are this word's own: each is found again (or added) here.
+  // Decorations and links are this word's own: each is found again (or added once) here.
   const auto look = [&](TDecorateList::Index index) { return decorations_.Acquire(other.decorations_[index]); };
-  const auto link = [&](LinkIndex index) { return index == 0 ? LinkIndex{0} : AddLink(other.Link(index)); };
+  std::unordered_map<LinkIndex, LinkIndex> taken_links;
+  const auto link = [&](LinkIndex index) {
+    if (index == 0) return LinkIndex{0};
+    const auto [at, added] = taken_links.try_emplace(index, 0);
+    if (added) at->second = AddLink(other.Link(index));
+    return at->second;
+  };
   // Copied aside first: the other word may be this one.
   std::vector<TWdElement> copies;
   for (std::size_t i = first; i < end; ++i) {
@@ -210,6 +217,33 @@ void TVxWord::AppendCopies(const TVxWord& other, std::size_t first, std::int64_t
         other.elements_[i]);
   }
   elements_.insert(elements_.end(), std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+}
+
+namespace {
+
+bool IsProduced(const TWdElement& element) {
+  if (const auto* character = std::get_if<TWdChar>(&element)) return character->produced;
+  if (const auto* line_break = std::get_if<TWdOpeReturn>(&element)) return line_break->produced;
+  return false;
+}
+
+}  // namespace
+
+void TVxWord::EraseElements(std::size_t first, std::size_t end) {
+  end = std::min(end, elements_.size());
+  if (IsExpanding() || first >= end) return;
+  for (std::size_t i = first; i < end; ++i) {
+    if (const auto* character = std::get_if<TWdChar>(&elements_[i])) decorations_.Release(character->decoration);
+    if (const auto* var = std::get_if<std::unique_ptr<TWdOpeVar>>(&elements_[i])) decorations_.Release((*var)->decoration);
+  }
+  // A VAR before the range whose value reaches into it keeps count of what stays right after it.
+  std::size_t at = first;
+  while (at > 0 && IsProduced(elements_[at - 1])) --at;
+  if (at > 0)
+    if (auto* var = std::get_if<std::unique_ptr<TWdOpeVar>>(&elements_[at - 1]))
+      (*var)->produced_count = std::min<std::uint32_t>((*var)->produced_count, static_cast<std::uint32_t>(first - at));
+  elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(first),
+                  elements_.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 }  // namespace kest

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/geometry.h"
@@ -102,5 +103,17 @@ struct TWdPage {
   // Whether rows remain to be revealed.
   bool RowsRemain() const { return reveal.row < rows.size(); }
 };
+
+// The element indexes of the page's first and last element; last is -1 when it holds none.
+inline std::pair<std::int32_t, std::int32_t> PageElementRange(const TWdPage& page) {
+  std::int32_t first = -1, last = -1;
+  for (const TWdRow& row : page.rows)
+    for (const TWdCell& cell : row.cells) {
+      if (cell.element == kNoElement) continue;
+      if (first < 0) first = static_cast<std::int32_t>(cell.element);
+      last = static_cast<std::int32_t>(cell.element);
+    }
+  return {first < 0 ? 0 : first, last};
+}
 
 }  // namespace kest

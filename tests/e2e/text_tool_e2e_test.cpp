@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "core/byte_writer.h"
@@ -94,14 +95,14 @@ TEST_F(TextTool, ListsEveryMessageInThreeForms) {
   EXPECT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(json.out,
             "{\"page\": \"apple.ksb\", \"line\": 3, \"command\": 1, \"box\": \"\\\"mes\\\"\", \"text\": "
-            "\"<RUBY VALUE=\\\"かんじ\\\">漢字</RUBY>の<A HREF=\\\"next.ksb\\\">リンク</A>です\\u000d\\u000a<B>二行目</B>\", "
+            "\"<RUBY VALUE=\\\"かんじ\\\">漢字</RUBY>の<A HREF=\\\"next.ksb\\\">リンク</A>です\\r\\n<B>二行目</B>\", "
             "\"plain\": \"漢字のリンクです 二行目\"}\n"
             "{\"page\": \"apple.ksb\", \"line\": 5, \"command\": 2, \"box\": \"name\", \"text\": "
-            "\"残り<VAR NAME=\\\"count + 1\\\">個<BR>表示\\\\\\\\ソース\", \"plain\": \"残り{count + 1}個\\u000a表示\\\\ソース\"}\n"
+            "\"残り<VAR NAME=\\\"count + 1\\\">個<BR>表示\\\\\\\\ソース\", \"plain\": \"残り{count + 1}個\\n表示\\\\ソース\"}\n"
             "{\"page\": \"Banana.ksb\", \"line\": 1, \"command\": 0, \"box\": \"\\\"mes\\\"\", \"text\": "
-            "\"一\\u0009二<IMG SRC=face.png><EVENT VALUE=shake>三\", \"plain\": \"一二三\"}\n"
+            "\"一\\t二<IMG SRC=face.png><EVENT VALUE=shake>三\", \"plain\": \"一二三\"}\n"
             "{\"page\": \"Banana.ksb\", \"line\": 2, \"command\": 1, \"box\": \"\\\"mes\\\"\", \"text\": "
-            "\"(glyph stream) [残り{count}個\\u000a\\\\次字]\", \"plain\": \"残り{count}個\\u000a\\\\次字\"}\n"
+            "\"(glyph stream) [残り{count}個\\n\\\\次字]\", \"plain\": \"残り{count}個\\n\\\\次字\"}\n"
             "{\"page\": \"Banana.ksb\", \"line\": 3, \"command\": 2, \"box\": \"\\\"mes\\\"\", \"text\": "
             "\"(glyph stream) [古い{}形]\", \"plain\": \"古い{}形\"}\n");
 
@@ -113,6 +114,20 @@ TEST_F(TextTool, ListsEveryMessageInThreeForms) {
     const ProgramRun run = RunProgram(argv, folder_.Path());
     EXPECT_EQ(run.status, 2) << ::testing::PrintToString(options) << run.err;
     EXPECT_THAT(run.err, ::testing::HasSubstr("usage: kest text")) << ::testing::PrintToString(options);
+  }
+}
+
+// The demo's messages, in both forms, against the files kept beside this test. When the demo's
+// text changes, write them again with `kest text DEMO_TITLE > demo_text.txt` and
+// `kest text DEMO_TITLE --json > demo_text.jsonl` and read the difference.
+TEST_F(TextTool, TheDemoListsItsMessagesAsTheGoldenFilesSay) {
+  for (const auto& [option, golden] : {std::pair<std::string, std::string>{"", "demo_text.txt"},
+                                       {"--json", "demo_text.jsonl"}}) {
+    std::vector<std::string> argv = {KEST_BINARY, "text", KEST_DEMO_FOLDER};
+    if (!option.empty()) argv.push_back(option);
+    const ProgramRun run = RunProgram(argv, folder_.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadText((std::filesystem::path(KEST_E2E_GOLDEN) / golden).string())) << golden;
   }
 }
 

@@ -8,37 +8,24 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
-#include "core/cp932.h"
-#include "objects/message/mes.h"
-#include "render/glyphs/fake_rasterizer.h"
-#include "render/glyphs/font_pixel_manager.h"
-#include "scene_harness.h"
+#include "message_scene.h"
 
 namespace kest {
 namespace {
 
+using testing::MessageScene;
 using testing::SceneHarness;
-
-std::string Sjis(const char* utf8) { return cp932::FromUtf8(utf8); }
+using testing::Sjis;
 
 // A scene whose boxes read text commands from a table, evaluate VARs from a table, and keep
 // read marks in a set.
-struct MesScene {
-  SceneHarness scene{320, 240};
-  TFontPixelManager glyphs{MakeFakeRasterizer()};
-  std::map<std::pair<std::string, std::int32_t>, std::string> commands;
+struct MesScene : MessageScene {
   std::set<std::tuple<std::string, std::int32_t, std::int32_t>> read;
   std::optional<std::tuple<std::string, std::int32_t, std::int32_t>> pending_read;
 
   MesScene() {
     MessageServices& services = scene.list.Messages();
-    services.glyphs = &glyphs;
     services.text_delay = [] { return 50; };
-    services.command_text = [this](const std::string& page, std::int32_t command) -> std::optional<std::string> {
-      const auto it = commands.find({page, command});
-      if (it == commands.end()) return std::nullopt;
-      return it->second;
-    };
     services.evaluate = [](const TWdOpeVar& var) -> std::optional<std::string> {
       if (var.expression == "count") return std::string("7");
       return std::nullopt;
@@ -54,17 +41,7 @@ struct MesScene {
     };
   }
 
-  TKestMes& Box(const std::string& name, Rect r = {10, 10, 250, 110}) {
-    auto& box = static_cast<TKestMes&>(*scene.list.CreateByKind(LT_MES));
-    box.SetName(name);
-    box.SetParent(&scene.list.ActiveScreen());
-    SetProp(box, PR_LEFT, r.left);
-    SetProp(box, PR_TOP, r.top);
-    SetProp(box, PR_WIDTH, r.Width());
-    SetProp(box, PR_HEIGHT, r.Height());
-    SetProp(box, PR_FONTHEIGHT, 24);
-    return box;
-  }
+  TKestMes& Box(const std::string& name, Rect r = {10, 10, 250, 110}) { return MakeBox(name, r, 24); }
 
   // The queued entries of one event, their arguments joined by "|".
   std::vector<std::string> Queued(std::uint8_t id) const {

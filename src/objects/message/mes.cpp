@@ -43,18 +43,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return joined;
 }
 
-// The element indexes of a page's first and last element.
-std::pair<std::int32_t, std::int32_t> PageLines(const TWdPage& page) {
-  std::int32_t first = -1, last = -1;
-  for (const TWdRow& row : page.rows)
-    for (const TWdCell& cell : row.cells) {
-      if (cell.element == kNoElement) continue;
-      if (first < 0) first = static_cast<std::int32_t>(cell.element);
-      last = static_cast<std::int32_t>(cell.element);
-    }
-  return {std::max(first, 0), last};
-}
-
 }  // namespace
 
 TKestMes::TKestMes(TKestBaseList& owner) : TKestControl(owner, LT_MES) {
@@ -77,11 +65,23 @@ const TWdPage* TKestMes::ShownPage() const {
 std::string TKestMes::ShownText() const {
   const TWdPage* page = ShownPage();
   if (page == nullptr) return {};
-  const auto [first, last] = PageLines(*page);
+  const auto [first, last] = PageElementRange(*page);
   if (last < 0) return {};
-  std::string text = PlainText(word_, static_cast<std::size_t>(first), static_cast<std::size_t>(last) + 1, VarText::Produced);
-  // The line break or CLEAR that ends the page is not part of its text.
-  while (!text.empty() && text.back() == '\n') text.pop_back();
+  // Pages stacked from several commands read as one line (or more) each; the line break or
+  // CLEAR that ends a piece is not part of its text.
+  std::string text;
+  std::size_t from = static_cast<std::size_t>(first);
+  const std::size_t end = static_cast<std::size_t>(last) + 1;
+  const auto next_start = std::upper_bound(stack_starts_.begin(), stack_starts_.end(), from);
+  for (auto start = next_start;; ++start) {
+    const std::size_t to = start == stack_starts_.end() ? end : std::min(*start, end);
+    std::string piece = PlainText(word_, from, to, VarText::Produced);
+    while (!piece.empty() && piece.back() == '\n') piece.pop_back();
+    if (!text.empty() && !piece.empty()) text += '\n';
+    text += piece;
+    if (to >= end) break;
+    from = to;
+  }
   std::string crlf;
   for (const char c : text) {
     if (c == '\n') crlf += '\r';
@@ -136,12 +136,7 @@ void TKestMes::OnEvent(const std::string& value) {
 
 void TKestMes::ParseInto(TVxWord& word, const std::string& block) {
   try {
-    if (IsGlyphStream(block)) {
-      ByteReader in(ByteSpan(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()), "message text");
-      LoadGlyphStream(word, in, "message text");
-    } else {
-      word.ParseMarkup(SplitMarkup(block).lines, CharacterDelay());
-    }
+    ParseTextBlock(word, block, CharacterDelay(), "message text");
   } catch (const MarkupError& error) {
     // The elements before the tag remain; the rest of the text is not shown.
     Owner().Note(Name() + ": " + error.what());
@@ -168,6 +163,7 @@ void TKestMes::SetText(const std::string& text) {
 
 void TKestMes::BuildPagesFromText() {
   pages_.clear();
+  stack_starts_.clear();
   ApplySettings();
   ParseInto(word_, text_);
   word_.Expand(0);
@@ -249,9 +245,12 @@ void TKestMes::RecordShownPage() {
   const TWdPage* page = ShownPage();
   if (read_mode_ != ReadMode::Command || read_page_.empty() || page == nullptr) return;
   const MessageServices& services = Owner().Messages();
-  const auto [first, last] = PageLines(*page);
+  const auto [first, last] = PageElementRange(*page);
+  // The page's range counts the elements VAR values produced, so the values of every VAR from
+  // the command's start go with it: shown again later, a value of another length before the
+  // page can not shift the range.
   if (services.set_history_pending)
-    services.set_history_pending({Name(), read_page_, JoinLines(word_.PageText(static_cast<std::size_t>(first), last)),
+    services.set_history_pending({Name(), read_page_, JoinLines(word_.PageText(0, last)),
                                   page_index_, first, last, read_command_, Width(), Height()});
   if (services.set_read_pending) services.set_read_pending(Name(), read_page_, page_index_, read_command_);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/history/new_history.h"
 #include "objects/message/mes_data.h"
 #include "objects/object.h"
 #include "text/vx_word.h"
@@ -49,6 +50,9 @@ class TKestMes : public TKestControl {
   void SetText(const std::string& text);
   void InsertText(const TextInsertion& insertion);
   void ClearText();  // the clear command: not recorded, no text
+  // Shows backlog content, from its first page; `flow` stacks old-style pages by their text's
+  // height rather than by the recorded box height.
+  void ShowHistory(const HistorySelection& selection, bool flow);
   // Rebuilds the pages from MesData (the scenario's pages); starts page 0 when asked.
   void Rebuild(bool start);
   void SelectPage(std::int32_t index);
@@ -105,6 +109,8 @@ class TKestMes : public TKestControl {
   bool needs_redraw_ = false;
   bool first_draw_ = false;
   std::int32_t scroll_base_ = 0;
+  // Where each stacked command's elements begin in the word, when pages are stacked.
+  std::vector<std::size_t> stack_starts_;
   bool capture_link_ = false;
   bool events_held_ = false;
   bool loading_ = false;  // a save is being read: pages start without events

@@ -5,23 +5,13 @@
 #include <algorithm>
 
 #include "objects/message/mes.h"
+#include "objects/message/history_pages.h"
+#include "objects/property_table.h"
 #include "objects/scene_list.h"
 
 namespace kest {
 
 namespace {
-
-std::vector<std::string> ExtraLines(const std::string& extra) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < extra.size()) {
-    std::size_t end = extra.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = extra.size();
-    if (end > start) lines.push_back(extra.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 std::int32_t Bottom(const TWdPage& page) {
   std::int32_t bottom = 0;
@@ -57,6 +47,7 @@ void TKestMes::Rebuild(bool start) {
   page_index_ = -1;
   ApplySettings();
   word_.Clear();
+  stack_starts_.clear();
 
   const auto fetch = [this](const std::string& page_file, std::int32_t command) -> const TVxWord* {
     return mes_data_.PageCache.Find(page_file, command, [this](const std::string& file, std::int32_t index) {
@@ -69,17 +60,25 @@ void TKestMes::Rebuild(bool start) {
     });
   };
   // Appends a command's elements [first, last] to the box's word, VAR values expanded (from
-  // the saved values when there are some); answers where they begin, none when it is missing.
+  // the saved values when there are some); answers where they begin, none when the command is
+  // missing. The range counts the command's elements with its values in place, as the box that
+  // recorded it counted them.
   const auto append = [&](const std::string& page_file, std::int32_t command, std::int32_t first, std::int32_t last,
                           const std::string& extra) -> std::optional<std::size_t> {
     const TVxWord* parsed = fetch(page_file, command);
     if (parsed == nullptr) return std::nullopt;
     const std::size_t begin = word_.Elements().size();
-    word_.AppendCopies(*parsed, static_cast<std::size_t>(std::max(first, 0)), last);
-    word_.VarValues = ExtraLines(extra);
+    word_.AppendCopies(*parsed, 0);
+    word_.VarValues = ExtraTextLines(extra);
     word_.Expand(begin);
     word_.VarValues.clear();
+    if (last >= 0) word_.EraseElements(begin + static_cast<std::size_t>(last) + 1, word_.Elements().size());
+    word_.EraseElements(begin, begin + static_cast<std::size_t>(std::max(first, 0)));
     return begin;
+  };
+  // Lays the elements from `begin` out into `pages`; none there, nothing is laid out.
+  const auto lay_out = [this](std::vector<TWdPage>& pages, std::size_t begin) {
+    if (begin < word_.Elements().size()) word_.Layout(pages, begin);
   };
   const auto at_size = [this](std::int32_t width, std::int32_t height, auto lay_out) {
     const std::int32_t kept_width = word_.LayoutWidth, kept_height = word_.PageHeight;
@@ -96,7 +95,7 @@ void TKestMes::Rebuild(bool start) {
     if (history.size() == 1 && mes_data_.HistoryTotal() == 0) {
       const MesHistoryItem& item = history.front();
       if (const auto begin = append(item.page_file, item.command, item.first_line, item.last_line, item.extra_text))
-        word_.Layout(pages_, *begin);
+        lay_out(pages_, *begin);
     } else {
       TWdPage& page = pages_.emplace_back();
       page.width = word_.LayoutWidth;
@@ -104,8 +103,9 @@ void TKestMes::Rebuild(bool start) {
       for (const MesHistoryItem& item : history) {
         const auto begin = append(item.page_file, item.command, item.first_line, item.last_line, item.extra_text);
         if (!begin) break;  // a missing page ends the backlog shown
+        stack_starts_.push_back(*begin);
         std::vector<TWdPage> scratch;
-        word_.Layout(scratch, *begin);
+        lay_out(scratch, *begin);
         const std::int32_t bottom = Bottom(scratch);
         for (TWdPage& part : scratch) MoveRows(page, part, static_cast<std::int32_t>(offset));
         offset += bottom + word_.LineSpacing;
@@ -114,7 +114,7 @@ void TKestMes::Rebuild(bool start) {
   } else if (sources.size() == 1 && sources.front().page_number < 0) {
     const MesSource& source = sources.front();
     if (const auto begin = append(source.page_file, source.command, 0, -1, {}))
-      at_size(source.width, source.height, [&] { word_.Layout(pages_, *begin); });
+      at_size(source.width, source.height, [&] { lay_out(pages_, *begin); });
   } else if (!sources.empty()) {
     TWdPage& page = pages_.emplace_back();
     page.width = word_.LayoutWidth;
@@ -122,8 +122,9 @@ void TKestMes::Rebuild(bool start) {
     for (const MesSource& source : sources) {
       const auto begin = append(source.page_file, source.command, 0, -1, {});
       if (!begin) break;
+      stack_starts_.push_back(*begin);
       std::vector<TWdPage> scratch;
-      at_size(source.width, source.height, [&] { word_.Layout(scratch, *begin); });
+      at_size(source.width, source.height, [&] { lay_out(scratch, *begin); });
       const auto number = static_cast<std::size_t>(std::max(source.page_number, 0));
       std::int32_t bottom = 0;
       if (number < scratch.size()) {
@@ -141,6 +142,29 @@ void TKestMes::Rebuild(bool start) {
     StartPage();
   }
   needs_redraw_ = first_draw_ = true;
+}
+
+void TKestMes::ShowHistory(const HistorySelection& selection, bool flow) {
+  if (word_.IsExpanding()) return;
+  read_mode_ = ReadMode::History;
+  flow_ = flow;
+  mes_data_.Sources.clear();
+  mes_data_.History.clear();
+  scroll_base_ = 0;
+  if (selection.new_style) {
+    // The copied items rely on each other for their page file names; each gets its own here.
+    const TKestHistData& items = selection.items;
+    for (std::size_t i = 0; i < items.Count(); ++i)
+      mes_data_.History.push_back({items.EffectivePageFile(i), items.Commands[i], items.FirstLines[i],
+                                   items.LastLines[i], items.Heights[i], items.ExtraTexts[i]});
+    scroll_base_ = selection.scroll_base;
+  } else {
+    for (const THistoryOldData& source : selection.sources)
+      mes_data_.Sources.push_back({source.page_file, source.command, source.page_index, source.width, source.height});
+    TKestControl::WriteProperty(PR_OFFSETY, 0);
+  }
+  Rebuild(false);
+  if (!pages_.empty()) SelectPage(0);
 }
 
 }  // namespace kest

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "objects/history/new_history.h"
 #include "text/elements.h"
 
 namespace kest {
@@ -63,6 +64,8 @@ struct MessageServices {
   // The backlog: the page noted while shown, entered when the box leaves it.
   std::function<void(const HistoryPendingPage& page)> set_history_pending;
   std::function<void(const std::string& box)> commit_history;
+  // The six values the history-format command registered (all 0 before one did).
+  std::function<HistoryLayout()> history_layout;
 };
 
 }  // namespace kest
