@@ -6,6 +6,7 @@
 #include "core/byte_writer.h"
 #include "core/errors.h"
 #include "fuzz_target.h"
+#include "net/http_fetch.h"
 #include "objects/components.h"
 #include "objects/properties.h"
 #include "objects/property_table.h"
@@ -55,6 +56,27 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   SetProp(mes, PR_CAPTURELINK, true);
   SetProp(mes, PR_TEXT, std::string("ab<BR><A HREF=\"t\">cd</A><CLEAR>e<VAR NAME=\"n\">f"));
   SetProp(mes, PR_INDEX, std::int32_t{1});
+  // HTTP objects: one idle, one whose fetch failed, and one with a body received (read from a
+  // stream written here, as no fetch runs while the seeds are made).
+  net::SetNetPolicy({.network = false});
+  SetProp(*list.CreateByKind(LT_HTTP), PR_ONPLAYEND, std::string("page:end"));
+  SetProp(*list.CreateByKind(LT_HTTP), PR_SOURCE, std::string("http://127.0.0.1/a.txt"));
+  {
+    ByteWriter fields;
+    fields.LString("received");  // name
+    fields.I32(0);               // priority, priority offset
+    fields.I32(0);
+    fields.LString("");          // tag
+    fields.LString("http://127.0.0.1/b.txt");
+    fields.LString("page:done");
+    fields.U8(2);                // done
+    fields.LString("\xC6\xFC\xCB\xDC");
+    fields.LString("text/plain; charset=EUC-JP");
+    const Bytes bytes = fields.Take();
+    ByteReader in(bytes, "seed");
+    list.CreateByKind(LT_HTTP)->LoadFromStream(in, 134, 0);
+  }
+  net::SetNetPolicy({});
   // The first byte selects the version (100 + byte % 40): 34 is the version saves are written
   // in; 3 and 4 give the layouts of 103 and 104; 12 and 19 those of a message box before 113
   // and 120.
@@ -70,6 +92,8 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  // A loaded HTTP object whose fetch was running starts it again: never on the network here.
+  kest::net::SetNetPolicy({.network = false});
   kest::TKestBaseList list(16, 16);
   kest::ByteReader in(kest::ByteSpan(data + 1, size - 1), "fuzz");
   try {

@@ -12,6 +12,7 @@
 #include "objects/components/image.h"
 #include "objects/components/images.h"
 #include "objects/components/tile.h"
+#include "objects/http.h"
 #include "objects/message/mes.h"
 #include "objects/object.h"
 
@@ -87,7 +88,6 @@ class TKestKindComponent : public TKestPlainComponent {
 using TKestSound = TKestKindComponent<LT_SOUND>;
 using TKestTimer = TKestKindComponent<LT_TIMER>;
 using TKestPropMotion = TKestKindComponent<LT_PROPMOTION>;
-using TKestHttp = TKestKindComponent<LT_HTTP>;
 
 // The factory behind CreateByKind: the object of a kind code 2..27, none for 0, 1, 10 and
 // codes above 27. The scene list names and registers it.

@@ -17,6 +17,7 @@
 
 #include "objects/kinds.h"
 #include "objects/prop_value.h"
+#include "params/object_properties.h"
 #include "render/geometry.h"
 #include "scenario/timer_list.h"
 
@@ -93,6 +94,14 @@ class TKestObject {
   // `version` is the layout written: the fields a save of that version carries.
   virtual void SaveToStream(ByteWriter& out, std::int32_t version) const;
   virtual void LoadFromStream(ByteReader& in, std::int32_t version, int depth);
+
+  // ---- the items of the list-box and preview-menu kinds (GetCheck, SetEnabled and their kin):
+  // an item's flag, none for a kind without items ("not that kind") or an item outside them; a
+  // write answers whether it applied. The kinds with items override all three.
+  virtual std::optional<bool> GetItemFlag(ItemFlag /*flag*/, std::int32_t /*item*/) const { return std::nullopt; }
+  virtual bool SetItemFlag(ItemFlag /*flag*/, std::int32_t /*item*/, bool /*value*/) { return false; }
+  // The number of the first item that carries `name` (a preview menu's button name), -1 for none.
+  virtual std::int32_t IndexOfItemName(const std::string& /*name*/) const { return -1; }
 
   // The handler text of an event property ("" when the kind has none), PR_PAUSED.
   std::string EventHandler(std::uint8_t id) const;

@@ -5,6 +5,7 @@
 #include "objects/properties.h"
 #include "objects/property_table.h"
 #include "objects/scene_list.h"
+#include "params/conversions.h"
 
 namespace kest {
 
@@ -17,6 +18,14 @@ TKestObject* Find(const TKestBaseList& list, const std::string& name) {
 TKestMes* FindBox(const TKestBaseList& list, const std::string& name) {
   TKestObject* object = Find(list, name);
   return object != nullptr && object->GetCompoType() == LT_MES ? static_cast<TKestMes*>(object) : nullptr;
+}
+
+// The item a function names: for a preview menu given text, the number in the text or else the
+// first button of that name; otherwise the number given.
+std::int32_t ItemIndex(const TKestObject& object, const ItemRef& item) {
+  if (!item.text || object.GetCompoType() != LT_PREVMENU) return item.index;
+  if (const std::optional<std::int32_t> number = ParseIntText(*item.text)) return *number;
+  return object.IndexOfItemName(*item.text);
 }
 
 }  // namespace
@@ -115,6 +124,53 @@ bool TSceneObjectAccess::ReadProperty(const std::string& object, std::int32_t id
 
 void TSceneObjectAccess::WriteProperty(const std::string& object, std::int32_t id, const TCustomParam& value) {
   if (TKestObject* found = Find(list_, object)) SetPropFromParam(*found, id, value);
+}
+
+std::vector<std::string> TSceneObjectAccess::ListNames(std::uint8_t kind, const std::optional<std::string>& parent) {
+  // A parent name that finds nothing selects the objects without a parent.
+  const TKestObject* wanted_parent = parent ? list_.FindComponent(*parent) : nullptr;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < list_.ObjectCount(); ++i) {
+    TKestObject& object = list_.ObjectAt(i);
+    if (list_.IsPendingDelete(object) || (kind != 0 && object.GetCompoType() != kind)) continue;
+    if (parent) {
+      const TKestControl* control = object.AsControl();
+      const TKestObject* object_parent = control ? control->Parent() : nullptr;
+      if (object_parent != wanted_parent) continue;
+    }
+    names.push_back(object.Name());
+  }
+  return names;
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> TSceneObjectAccess::ScreenOrigin(const std::string& object) {
+  TKestObject* found = list_.FindComponent(object);
+  if (!found) return std::nullopt;
+  // A non-visual kind has no position: its corner is the screen's.
+  const TKestControl* control = found->AsControl();
+  if (!control) return std::pair<std::int64_t, std::int64_t>{0, 0};
+  return std::pair{control->GetScreenLeft(), control->GetScreenTop()};
+}
+
+std::optional<std::string> TSceneObjectAccess::Text(const std::string& object) {
+  TKestObject* found = list_.FindComponent(object);
+  if (!found) return std::nullopt;
+  return AsStr(kest::GetProp(*found, PR_TEXT));
+}
+
+bool TSceneObjectAccess::InPrimary(const std::string& object) {
+  TKestControl* control = list_.FindControl(object);
+  return control && control->GetBase() == &list_.ActiveScreen() && !control->IsInCabinet();
+}
+
+std::optional<bool> TSceneObjectAccess::GetItemFlag(const std::string& object, ItemFlag flag, const ItemRef& item) {
+  const TKestObject* found = list_.FindComponent(object);
+  if (!found) return std::nullopt;
+  return found->GetItemFlag(flag, ItemIndex(*found, item));
+}
+
+void TSceneObjectAccess::SetItemFlag(const std::string& object, ItemFlag flag, const ItemRef& item, bool value) {
+  if (TKestObject* found = list_.FindComponent(object)) found->SetItemFlag(flag, ItemIndex(*found, item), value);
 }
 
 }  // namespace kest

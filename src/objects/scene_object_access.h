@@ -30,6 +30,12 @@ class TSceneObjectAccess final : public TObjectAccess {
 
   bool ReadProperty(const std::string& object, std::int32_t id, TCustomParam& result) override;
   void WriteProperty(const std::string& object, std::int32_t id, const TCustomParam& value) override;
+  std::vector<std::string> ListNames(std::uint8_t kind, const std::optional<std::string>& parent) override;
+  std::optional<std::pair<std::int64_t, std::int64_t>> ScreenOrigin(const std::string& object) override;
+  std::optional<std::string> Text(const std::string& object) override;
+  bool InPrimary(const std::string& object) override;
+  std::optional<bool> GetItemFlag(const std::string& object, ItemFlag flag, const ItemRef& item) override;
+  void SetItemFlag(const std::string& object, ItemFlag flag, const ItemRef& item, bool value) override;
 
  private:
   TKestBaseList& list_;

@@ -35,13 +35,23 @@ std::optional<std::int32_t> ParseIntText(std::string_view text) {
   }
   if (i == text.size()) return std::nullopt;
   std::uint64_t magnitude = 0;
-  // Hexadecimal text is a 32-bit pattern; decimal text must fit the signed range.
+  // Hexadecimal text is a 32-bit pattern; decimal text must fit the signed range. Decimal text,
+  // by far the commoner (tables read thousands of cells), has a loop of its own.
   const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-  for (; i < text.size(); ++i) {
-    const int digit = hex ? HexDigit(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
-    if (digit < 0) return std::nullopt;
-    magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-    if (magnitude > limit) return std::nullopt;
+  if (hex) {
+    for (; i < text.size(); ++i) {
+      const int digit = HexDigit(text[i]);
+      if (digit < 0) return std::nullopt;
+      magnitude = magnitude * 16 + static_cast<std::uint64_t>(digit);
+      if (magnitude > limit) return std::nullopt;
+    }
+  } else {
+    for (; i < text.size(); ++i) {
+      const auto digit = static_cast<unsigned>(static_cast<unsigned char>(text[i])) - '0';
+      if (digit > 9) return std::nullopt;
+      magnitude = magnitude * 10 + digit;
+      if (magnitude > limit) return std::nullopt;
+    }
   }
   const auto pattern = static_cast<std::uint32_t>(magnitude);
   return static_cast<std::int32_t>(negative ? 0u - pattern : pattern);

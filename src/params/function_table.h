@@ -12,11 +12,11 @@
 
 namespace kest {
 
-// The subsystem a function belongs to; the families that need only values are built here, the
-// others arrive with their subsystems.
+// The group a function belongs to: the first five need only values and the tables; the others
+// reach the display objects or the player through their seams.
 enum class FunctionFamily : std::uint8_t {
-  Strings, FileNames, Numbers, Variables,  // built in the expression library
-  Dates, Objects, Saves, Files, Tables, System,  // not available yet
+  Strings, FileNames, Numbers, Variables, Dates, Tables,
+  Objects, Saves, Files, System,
 };
 
 struct FunctionInfo {

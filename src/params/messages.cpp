@@ -24,10 +24,11 @@ const std::string& Message(ParamsMessage id) {
       "浮動小数点演算が不正です",
       ":変数が見つかりません",
       "JPos:検索する文字列が空です",
-      "%s: not available yet (its subsystem is not built)",
       "Calc: nested deeper than %d levels",
       "expression text of %d bytes is longer than the limit of %d",
-      "日付または時刻が不正です",
+      "日付が不正です(%s年%s月%s日)",
+      "時刻が不正です(%s時%s分%s秒)",
+      "日付が範囲外です(%s)",
       "文字列が長すぎます(%d バイトまで)",
   });
   return table[id];

@@ -29,10 +29,11 @@ enum class ParamsMessage {
   InvalidFloat,        // a real result that is not finite, or an invalid real operation
   VariableNotFound,    // appended to a function name: a variable argument that is none
   EmptySearchText,     // JPos without a text to look for
-  NotAvailableYet,     // %s: a built-in function whose subsystem is not built yet
   CalcTooDeep,         // %d: Calc nested deeper than the limit
   TextTooLong,         // %d, %d: the length of text given to the compiler and the limit
-  BadDateTime,         // EncodeDate / EncodeTime with impossible values
+  BadDate,             // %s %s %s: EncodeDate's year, month and day
+  BadTime,             // %s %s %s: EncodeTime's hour, minute and second
+  DateOutOfRange,      // %s: a date-time value outside the years 1 to 9999
   StringTooLong,       // %d: a built-in function asked for a text longer than the limit
   kCount
 };

@@ -18,6 +18,9 @@ const FunctionHandlers& Handlers() {
     AddNumberFunctions(table);
     AddVariableFunctions(table);
     AddObjectFunctions(table);
+    AddDateFunctions(table);
+    AddTableFunctions(table);
+    AddSystemFunctions(table);
     return table;
   }();
   return handlers;
@@ -47,9 +50,7 @@ void TSysFuncMan::CallFunction(std::uint8_t number, TCustomParam& dest, std::spa
                                TParamCollection& store) {
   if (number >= kFunctionCount) return;
   const FunctionInfo& info = kFunctions[number];
-  const FunctionHandler handler = Handlers()[number];
-  if (!handler) throw KestError(FillMessage(Message(ParamsMessage::NotAvailableYet), {info.name}));
-  handler(FunctionCall{info, dest, args, store, *this, {}});
+  Handlers()[number](FunctionCall{info, dest, args, store, *this, {}});
 }
 
 std::int32_t TSysFuncMan::Random(std::int32_t n) {

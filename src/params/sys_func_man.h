@@ -1,8 +1,9 @@
 #pragma once
-// TSysFuncMan: runs the built-in functions by number for compiled expressions. The functions
-// that need only values (strings, file names, numbers, variables and arrays, Calc) are built;
-// the others raise "<name>: not available yet" until the subsystem they serve exists. GetProp
-// and SetProp work once the display objects are connected (SetObjects).
+// TSysFuncMan: runs the built-in functions by number for compiled expressions. Functions that
+// need only values (strings, dates, numbers, variables and arrays, Calc) and the tables are
+// answered here; the others reach the player through two seams the player connects: the display
+// objects (SetObjects) and the saves, files, screen and desktop (SetHost). Without them those
+// functions answer their failure values.
 
 #include <cstdint>
 #include <span>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "params/custom_param.h"
+#include "params/dbs/db_manager.h"
+#include "params/function_host.h"
 #include "params/function_table.h"
 
 namespace kest {
@@ -61,6 +64,9 @@ void AddStringFunctions(FunctionHandlers& handlers);
 void AddNumberFunctions(FunctionHandlers& handlers);
 void AddVariableFunctions(FunctionHandlers& handlers);
 void AddObjectFunctions(FunctionHandlers& handlers);
+void AddDateFunctions(FunctionHandlers& handlers);
+void AddTableFunctions(FunctionHandlers& handlers);
+void AddSystemFunctions(FunctionHandlers& handlers);
 
 class TSysFuncMan {
  public:
@@ -68,8 +74,7 @@ class TSysFuncMan {
   void CallFunction(std::uint8_t number, TCustomParam& dest, std::span<TCustomParam* const> args,
                     TParamCollection& store);
 
-  // Whether the function is built (the rest raise "not available yet"); GetProp and SetProp
-  // still raise it while no objects are connected.
+  // Whether the number has a function (every number below kFunctionCount has one).
   static bool IsAvailable(std::uint8_t number);
 
   // Random: one 32-bit seed; each call replaces it by seed * 134775813 + 1 and answers the
@@ -83,12 +88,25 @@ class TSysFuncMan {
   void EnterCalc();
   void LeaveCalc() { --calc_depth_; }
 
-  // The display objects that GetProp and SetProp reach; none until the scene connects them.
+  // The display objects that the object functions reach; none until the scene connects them.
   TObjectProperties* Objects() const { return objects_; }
   void SetObjects(TObjectProperties* objects) { objects_ = objects; }
 
+  // The player's saves, files, screen and desktop; a host of nothing until one is set (none
+  // sets that one back).
+  TFunctionHost& Host() { return host_ ? *host_ : empty_host_; }
+  void SetHost(std::unique_ptr<TFunctionHost> host) { host_ = std::move(host); }
+  std::unique_ptr<TFunctionHost> TakeHost() { return std::move(host_); }
+
+  // The tables, and their part of game saves and the status data.
+  TDBManager& Tables() { return tables_; }
+  TTableSaves& TableSaves() { return tables_; }
+
  private:
   TObjectProperties* objects_ = nullptr;
+  std::unique_ptr<TFunctionHost> host_;
+  TFunctionHost empty_host_;
+  TDBManager tables_;
   std::uint32_t random_seed_ = 0;
   int calc_depth_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "params/conversions.h"
 #include "params/messages.h"
 #include "params/sys_func_man.h"
+#include "params/width/width_conversion.h"
 
 namespace kest {
 
@@ -270,7 +271,8 @@ void AddStringFunctions(FunctionHandlers& handlers) {
   handlers[133] = AddDelimiter;
   handlers[138] = StrToIntDef;
   handlers[139] = StrToFloatDef;
-  // 85 HanToZen and 86 ZenToHan need the width conversion tables, which are not built yet.
+  handlers[85] = [](const FunctionCall& call) { call.ResultStr(HanToZen(call.Str(0))); };
+  handlers[86] = [](const FunctionCall& call) { call.ResultStr(ZenToHan(call.Str(0))); };
 }
 
 }  // namespace kest

@@ -13,6 +13,7 @@
 #include "params/kest_parser.h"
 #include "params/param_collection.h"
 #include "params/sys_func_man.h"
+#include "params/text_lines.h"
 
 namespace kest {
 
@@ -26,21 +27,6 @@ void CopyElement(TCustomParam& target, std::int32_t to, const TCustomParam& sour
     case PT_BOOL: target.SetBoolAt(to, source.GetBoolAt(from)); break;
     default: target.SetStrAt(to, source.GetStrAt(from)); break;
   }
-}
-
-void SetOneDimension(TCustomParam& value, std::int64_t size) {
-  const std::int32_t sizes[] = {static_cast<std::int32_t>(std::clamp<std::int64_t>(size, INT32_MIN, INT32_MAX))};
-  value.SetDims(sizes);
-}
-
-// v := array of the strings (SetDims([n]) then SetStrAt), or "" as a scalar when there are none.
-void SetStringArray(TCustomParam& value, const std::vector<std::string>& pieces) {
-  if (pieces.empty()) {
-    value.ClearDims();  // whole-value, also through a reference, so the variable ends a scalar
-    return value.SetStr("");
-  }
-  SetOneDimension(value, static_cast<std::int64_t>(pieces.size()));
-  for (std::size_t i = 0; i < pieces.size(); ++i) value.SetStrAt(static_cast<std::int32_t>(i), pieces[i]);
 }
 
 void GetArraySize(const FunctionCall& call) {
@@ -82,24 +68,6 @@ void ArrayToString(const FunctionCall& call) {
     text += value.GetStrAt(i);
   }
   call.ResultStr(text);
-}
-
-// Lines end at CR, LF or CR LF; a break at the very end adds no empty line; a zero byte ends
-// the text.
-std::vector<std::string> SplitLines(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-  }
-  return lines;
 }
 
 // Every byte of the separator is a delimiter; a byte that is the second of a double-byte

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 namespace kest {
 
@@ -53,6 +54,33 @@ class SystemFontCatalog final : public FontCatalog {
         names.insert(reinterpret_cast<const char*>(name));
     }
     return {names.begin(), names.end()};
+  }
+
+  std::vector<FontFace> Faces() const override {
+    std::vector<FontFace> faces;
+    const Pattern pattern(ScalablePattern());
+    const ObjectSet objects(FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_LANG, nullptr));
+    const FontSet set = List(pattern.get(), objects.get());
+    for (int i = 0; set && i < set->nfont; ++i) {
+      FcPattern* found = set->fonts[i];
+      FontFace face;
+      FcChar8* name = nullptr;
+      for (int n = 0; FcPatternGetString(found, FC_FAMILY, n, &name) == FcResultMatch; ++n) {
+        face.families.emplace_back(reinterpret_cast<const char*>(name));
+        FcChar8* lang = nullptr;
+        if (face.japanese_family.empty() && FcPatternGetString(found, FC_FAMILYLANG, n, &lang) == FcResultMatch &&
+            std::string_view(reinterpret_cast<const char*>(lang)) == "ja")
+          face.japanese_family = face.families.back();
+      }
+      int spacing = FC_PROPORTIONAL;
+      FcPatternGetInteger(found, FC_SPACING, 0, &spacing);
+      face.fixed_pitch = spacing == FC_MONO || spacing == FC_DUAL;
+      FcLangSet* languages = nullptr;
+      face.covers_japanese = FcPatternGetLangSet(found, FC_LANG, 0, &languages) == FcResultMatch &&
+                             FcLangSetHasLang(languages, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+      if (!face.families.empty()) faces.push_back(std::move(face));
+    }
+    return faces;
   }
 
   std::optional<FontFile> Find(const std::string& family) const override {

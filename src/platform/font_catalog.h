@@ -16,6 +16,15 @@
 
 namespace kest {
 
+// A face as the font lists that titles read need it.
+struct FontFace {
+  std::vector<std::string> families;  // every name of its family, UTF-8
+  std::string japanese_family;        // the name its family carries in Japanese, or ""
+  bool covers_japanese = false;       // its characters include Japanese text
+  bool fixed_pitch = false;           // its spacing is mono or dual (full-width twice half-width)
+  friend bool operator==(const FontFace&, const FontFace&) = default;
+};
+
 // A face inside a font file; collections (.ttc) hold several.
 struct FontFile {
   std::string path;
@@ -33,6 +42,8 @@ class FontCatalog {
   // The scalable face of a family by its exact name, the upright regular one when the family has
   // several; nothing when no face has that name.
   virtual std::optional<FontFile> Find(const std::string& family) const = 0;
+  // Every scalable face, in no particular order (a catalogue that cannot tell answers none).
+  virtual std::vector<FontFace> Faces() const { return {}; }
 };
 
 // The system's fonts through fontconfig.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "platform/font_catalog.h"
 #include "platform/geometry.h"
 
 namespace kest::platform {
@@ -235,6 +236,9 @@ class Platform {
 
   // Opens a URL or a file with the desktop's default handler; false when it cannot be started.
   virtual bool OpenWithDefaultHandler(std::string_view cp932_target) = 0;
+
+  // The scalable faces the system offers (fontconfig), for the font lists titles read.
+  virtual std::vector<FontFace> FontFaces() = 0;
 };
 
 }  // namespace kest::platform

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/text_format.h"
 #include "params/param_collection.h"
+#include "params/sys_func_man.h"
 #include "scenario/call_man.h"
 #include "scenario/command.h"
 #include "scenario/command_run.h"
@@ -306,10 +307,10 @@ void ExecuteReset(ExecContext& context) {
   const std::int32_t target = context.command.Fields[1].number;
   context.Advance();
   call_man.GetPage(page_name);  // fails before anything is cleared
-  // The table data are cleared here too once they exist.
   call_man.Scene().Reset();
   if (TObjectAccess* objects = call_man.Scene().Objects()) objects->ClearHistory(true);
   call_man.Params().ClearMain();
+  call_man.Functions().TableSaves().DropGameTables();
   context.page = call_man.Start(page_name);
   context.pc = target;
 }

@@ -9,6 +9,7 @@
 #include "params/param_values.h"
 #include "scenario/install_file.h"
 #include "scenario/messages.h"
+#include "scenario/project_functions.h"
 #include "vfs/archive.h"
 #include "vfs/real_files.h"
 
@@ -121,6 +122,7 @@ TProject::TProject(TVrFileManager& files, TParamCollection& params, TProjectHost
     Start();
   } catch (...) {
     params_.SetSystemState(std::make_unique<TSystemState>());
+    functions_->SetHost(nullptr);
     files_.SetDiskPrompt(nullptr);
     throw;
   }
@@ -134,6 +136,7 @@ TProject::~TProject() {
   }
   if (call_man_) SaveStatus();  // only a project that started has status data of its own
   params_.SetSystemState(std::make_unique<TSystemState>());
+  functions_->SetHost(nullptr);
   files_.SetDiskPrompt(nullptr);
 }
 
@@ -204,6 +207,7 @@ void TProject::Start() {
   // The interpreter starts on the start page; a title without one cannot run.
   call_man_ = std::make_unique<TCallMan>(InterpreterServices{params_, *functions_, *scene_, *clock_, *this});
   params_.SetSystemState(std::make_unique<TInterpreterState>(*call_man_, *clock_));
+  functions_->SetHost(std::make_unique<TProjectFunctionHost>(*this, files_));
   if (StartPage.empty() || !files_.Exists(StartPage)) {
     host_.ShowMessage(Message(ScenarioMessage::CaptionWarning), Message(ScenarioMessage::NoStartPage),
                       TProjectHost::Icon::Warning, TProjectHost::Buttons::Ok);

@@ -17,13 +17,6 @@ namespace {
 constexpr char kStatusEntry[] = "STATUSSAVEDATA";
 constexpr char kStatusHeader[] = "Status103";
 
-// The status tables are not kept yet: their block is written empty so the entry stays whole
-// for every reader.
-void WriteEmptyStatusTables(ByteWriter& out) {
-  out.I32(100);  // the table block's version
-  out.I32(0);    // tables
-}
-
 }  // namespace
 
 Bytes TProject::BuildStatusData() const {
@@ -32,15 +25,17 @@ Bytes TProject::BuildStatusData() const {
   params_.SaveStatus(out);
   scene_->SaveReadMarks(out);
   out.U8(scene_->Dither() ? 1 : 0);  // the image cache flag
-  WriteEmptyStatusTables(out);
+  functions_->TableSaves().SaveToStream(out, TablePart::Status);
   return out.Take();
 }
 
-// After the status variables: the read marks, then (above version 100) the image cache flag.
+// After the status variables: the read marks, then (above version 100) the image cache flag and
+// (above version 102) the status tables.
 void TProject::RestoreStatusTail(ByteReader& in, std::int32_t version) {
   if (in.AtEnd()) return;  // status data written before these blocks existed
   if (!scene_->LoadReadMarks(in, version)) return;
   if (version > 100 && !in.AtEnd()) scene_->SetDither(in.U8() != 0);
+  if (version > 102 && !in.AtEnd()) functions_->TableSaves().LoadFromStream(in, TablePart::Status);
 }
 
 void TProject::SaveStatus() {

@@ -110,6 +110,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
       if (const auto scale = number(1, platform::kMaxScale)) options.scale = *scale;
     } else if (argument == "--fullscreen") {
       options.fullscreen = true;
+    } else if (argument == "--no-network") {
+      options.no_network = true;
     } else if (argument.starts_with("--")) {
       parsed.error = "unknown option " + argument;
     } else {
@@ -127,13 +129,15 @@ Plays a title in a window. GAME_FOLDER holds the title's "game.dat" (every folde
 holds one is mounted, in order); without one the player plays the title beside it. A second
 player for the same game folder ends at once, silently.
 
-What works today: the scenario (flow control, calls, waits, event handlers, variables), boxes
-that move and answer the mouse and keys, pictures that animate, zoom and turn, buttons, tiles,
-motion files, objects' pointer pictures, screen transitions (Flip), message text (message boxes
-that reveal text with ruby, outlines, shadows and links; the backlog; read marks kept across
-runs), the window with its toolbar (exit question, window or full screen), the player's own
-message boxes, and the settings dialog. Sound, saving and loading games, menus and the other
-object kinds are not built yet: their commands report "not available yet" and the script goes on.
+What works today: the scenario (flow control, calls, waits, event handlers, variables, every
+built-in function and system variable, tables), boxes that move and answer the mouse and keys,
+pictures that animate, zoom and turn, buttons, tiles, motion files, objects' pointer pictures,
+screen transitions (Flip), message text (message boxes that reveal text with ruby, outlines,
+shadows and links; the backlog; read marks kept across runs), screen captures (SaveScreen), the
+HTTP component, the window with its toolbar (exit question, window or full screen), the
+player's own message boxes, and the settings dialog. Sound, saving and loading games, menus and
+the other object kinds are not built yet: their commands report "not available yet" and the
+script goes on.
 
 Options:
   --headless           run without a window: virtual clock, scripted input, memory screen
@@ -164,6 +168,8 @@ Options:
   --dump-vars FILE     every variable at exit: NAME<TAB>SCOPE<TAB>TYPE<TAB>VALUE, sorted by name
   --save-dir DIR       keep "save.dat" in DIR instead of the game folder
   --fullscreen         start in full screen
+  --no-network         no network access: every HTTP fetch fails at once and OpenUrl opens
+                       nothing
   --scale N            window scale, 1 to 8
   --help, --version
   /config, --config    only the settings dialog (any case: /CONFIG); with --headless it runs on

@@ -40,6 +40,7 @@ struct PlayerOptions {
   std::string save_dir;
   std::uint32_t scale = 1;
   bool fullscreen = false;
+  bool no_network = false;  // --no-network: fetches fail at once, OpenUrl opens nothing
   bool help = false;
   bool version = false;
 };

@@ -12,6 +12,7 @@
 
 #include "images/zelk_cache.h"
 #include "render/glyphs/font_pixel_manager.h"
+#include "objects/save_screen.h"
 #include "objects/scene_list.h"
 #include "params/param_collection.h"
 #include "params/sys_func_man.h"
@@ -48,6 +49,9 @@ class PlayerSession {
   TParamCollection& Params() { return params_; }
   TZelkCollection& ImageCache() { return zelk_man_; }
   TVrFileManager& Files() { return files_; }
+  TSysFuncMan& Functions() { return functions_; }
+  // The captures the title asked to be deleted when the run ends (SaveScreen's keep mode 1).
+  TExitDeletions& ExitDeletions() { return exit_deletions_; }
   // The game folder the player was started for: the first argument, or the program's folder.
   const std::string& GameFolder() const { return game_folder_; }
 
@@ -66,6 +70,7 @@ class PlayerSession {
  private:
   std::string game_folder_;
   TVrFileManager files_;
+  TExitDeletions exit_deletions_;
   TParamCollection params_;
   TSysFuncMan functions_;
   // Declared before the scene: the scene's pictures give their cache entries back when it goes.

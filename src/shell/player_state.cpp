@@ -1,6 +1,7 @@
 #include "shell/player_state.h"
 
 #include "objects/scene_list.h"
+#include "platform/font_list.h"
 #include "platform/platform.h"
 #include "scenario/interpreter_state.h"
 #include "scenario/project.h"
@@ -14,9 +15,9 @@ namespace {
 // Numbers of the system variables answered here.
 enum : std::uint8_t {
   kLClick = 1, kRClick = 2, kLPush = 3, kRPush = 4, kMouseX = 5, kMouseY = 6, kHistoryCount = 8, kScrWidth = 12,
-  kScrHeight = 13,
-  kFullScr = 26, kCGDither = 31, kKeyPush = 35, kKeyClick = 36, kDisplayModeCount = 37, kDisplayModeIndex = 38, kTitle = 39,
-  kActiveCompo = 41, kKeyRepeat = 42, kHistoryMaxCount = 43, kWheelDown = 47, kWheelUp = 48,
+  kScrHeight = 13, kPCTickCount = 15, kFonts = 24, kFixedFonts = 25, kFullScr = 26, kCGDither = 31, kKeyPush = 35,
+  kKeyClick = 36, kDisplayModeCount = 37, kDisplayModeIndex = 38, kTitle = 39, kActiveCompo = 41, kKeyRepeat = 42,
+  kHistoryMaxCount = 43, kWheelDown = 47, kWheelUp = 48,
 };
 
 // The key arrays: elements 0 to 255 are the keys, 256 and 257 the wheel this frame.
@@ -26,8 +27,13 @@ constexpr std::int32_t kWheelDownElement = 256, kWheelUpElement = 257;
 }  // namespace
 
 TPlayerState::TPlayerState(std::unique_ptr<TSystemState> interpreter, TProject& project, TKestBaseList& scene,
-                           TScreenManager& screen, platform::Display& display)
-    : interpreter_(std::move(interpreter)), project_(project), scene_(scene), screen_(screen), display_(display) {}
+                           TScreenManager& screen, platform::Platform& platform, platform::Display& display)
+    : interpreter_(std::move(interpreter)),
+      project_(project),
+      scene_(scene),
+      screen_(screen),
+      platform_(platform),
+      display_(display) {}
 
 std::int32_t TPlayerState::ReadInt(std::uint8_t sys_index, std::int32_t element) {
   switch (sys_index) {
@@ -37,6 +43,8 @@ std::int32_t TPlayerState::ReadInt(std::uint8_t sys_index, std::int32_t element)
     case kScrHeight: return project_.ScreenHeight;
     case kDisplayModeCount: return screen_.ModeCount();
     case kDisplayModeIndex: return screen_.SelectedMode;
+    // The tick wraps at 2^32 milliseconds; scripts take it as a signed 32-bit number.
+    case kPCTickCount: return static_cast<std::int32_t>(platform_.Tick());
     case kHistoryCount: return scene_.TextHistory().TotalSize();
     case kHistoryMaxCount: return scene_.TextHistory().HistoryMax;
     default: return interpreter_->ReadInt(sys_index, element);
@@ -68,8 +76,15 @@ bool TPlayerState::ReadBool(std::uint8_t sys_index, std::int32_t element) {
 }
 
 std::string TPlayerState::ReadStr(std::uint8_t sys_index, std::int32_t element) {
+  // The font lists are asked of the system once per run.
+  const auto font_list = [this](std::optional<std::string>& list, platform::FontPitch pitch) -> const std::string& {
+    if (!list) list = platform::FontListText(platform::TitleFontNames(platform_.FontFaces(), pitch));
+    return *list;
+  };
   switch (sys_index) {
     case kTitle: return project_.Title;
+    case kFonts: return font_list(fonts_, platform::FontPitch::kAny);
+    case kFixedFonts: return font_list(fixed_fonts_, platform::FontPitch::kFixed);
     case kActiveCompo: {
       const TKestControl* focus = scene_.FocusObject();
       return focus ? focus->Name() : std::string();
@@ -115,11 +130,12 @@ void TPlayerState::WriteStr(std::uint8_t sys_index, const std::string& value) {
   if (control && !control->IsPaused() && control->GetVisible() && control->HandleKey()) scene_.SetFocus(control);
 }
 
-void ConnectPlayerState(PlayerSession& session, TScreenManager& screen, platform::Display& display) {
+void ConnectPlayerState(PlayerSession& session, TScreenManager& screen, platform::Platform& platform,
+                        platform::Display& display) {
   TProject& project = session.Project();
   session.Params().SetSystemState(std::make_unique<TPlayerState>(
       std::make_unique<TInterpreterState>(*project.CallMan(), session.Clock()), project, session.Scene(), screen,
-      display));
+      platform, display));
 }
 
 }  // namespace kest::shell

@@ -3,11 +3,14 @@
 // mouse ("@LClick", "@RClick", "@LPush", "@RPush", "@MouseX", "@MouseY", "@WheelDown",
 // "@WheelUp"), the keys ("@KeyPush", "@KeyClick", "@KeyRepeat": 256 keys, then wheel down and
 // wheel up), the focus ("@ActiveCompo"), the screen ("@ScrWidth", "@ScrHeight", "@FullScr",
-// "@DisplayModeCount", "@DisplayModeIndex"), the backlog ("@HistoryCount", "@HistoryMaxCount")
-// and "@Title". Everything else goes on to the
-// interpreter's state.
+// "@DisplayModeCount", "@DisplayModeIndex"), the backlog ("@HistoryCount", "@HistoryMaxCount"),
+// "@Title", "@CGDither", and the system's ("@PCTickCount": the platform's millisecond tick,
+// virtual when headless; "@Fonts" and "@FixedFonts": the font lists, read once). Everything else
+// goes on to the interpreter's state.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "params/system_vars.h"
 
@@ -18,6 +21,7 @@ class TProject;
 
 namespace kest::platform {
 class Display;
+class Platform;
 }
 
 namespace kest::shell {
@@ -28,7 +32,7 @@ class TScreenManager;
 class TPlayerState final : public TSystemState {
  public:
   TPlayerState(std::unique_ptr<TSystemState> interpreter, TProject& project, TKestBaseList& scene,
-               TScreenManager& screen, platform::Display& display);
+               TScreenManager& screen, platform::Platform& platform, platform::Display& display);
 
   std::int32_t ElementCount(std::uint8_t sys_index) override { return interpreter_->ElementCount(sys_index); }
   std::int32_t ReadInt(std::uint8_t sys_index, std::int32_t element) override;
@@ -45,11 +49,14 @@ class TPlayerState final : public TSystemState {
   TProject& project_;
   TKestBaseList& scene_;
   TScreenManager& screen_;
+  platform::Platform& platform_;
   platform::Display& display_;
+  std::optional<std::string> fonts_, fixed_fonts_;
 };
 
 // Puts the session's variables on the player state of this screen. The project's end takes it
 // off again (before the screen goes).
-void ConnectPlayerState(PlayerSession& session, TScreenManager& screen, platform::Display& display);
+void ConnectPlayerState(PlayerSession& session, TScreenManager& screen, platform::Platform& platform,
+                        platform::Display& display);
 
 }  // namespace kest::shell

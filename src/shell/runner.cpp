@@ -8,6 +8,7 @@
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "net/http_fetch.h"
 #include "platform/glyph_engine.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
@@ -23,6 +24,7 @@
 #include "shell/platform_host.h"
 #include "shell/play_loop.h"
 #include "shell/player_session.h"
+#include "shell/player_functions.h"
 #include "shell/player_state.h"
 #include "shell/run_platform.h"
 #include "shell/run_ui_text.h"
@@ -111,6 +113,12 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
     return kExitBadOptions;
   }
   platform::Platform& platform = *run_platform.owned;
+  // Headless runs repeat exactly: a fetch ends before the next frame. The policy is the
+  // process's, and goes back to the default when the run ends.
+  net::SetNetPolicy({.network = !options.no_network, .wait_for_fetches = options.headless});
+  struct NetPolicyScope {
+    ~NetPolicyScope() { net::SetNetPolicy({}); }
+  } net_policy_scope;
 
   // The sound settings wait for the media layer, which reads them when it opens its output.
   [[maybe_unused]] const SoundSettings sound = ReadGameIni(ChooseGameIni(program_folder, options.ini).read_path);
@@ -179,7 +187,8 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
   ToolbarDock toolbar(ui_text, project.ScreenWidth);
   boxes.AttachWindow(&window);
   if (options.fullscreen) screen.ToggleFullScreen(true);
-  ConnectPlayerState(*session, screen, *display);
+  ConnectPlayerState(*session, screen, platform, *display);
+  ConnectPlayerFunctions(*session, screen, platform, log, {.network = !options.no_network});
 
   TCallMan& call_man = *project.CallMan();
   if (trace) call_man.SetTrace(&*trace);

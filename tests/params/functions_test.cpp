@@ -229,18 +229,5 @@ TEST(VariableFunctions, ExistenceTypesAndTemp) {
   EXPECT_EQ(e.Eval("Calc(\"   \")"), "");  // blank text: nothing runs, the result stays empty
 }
 
-TEST(FunctionTable, FunctionsOfOtherSubsystemsSayTheyAreNotAvailable) {
-  Engine e;
-  // GetProp and SetProp need display objects, which no scene has connected here.
-  for (const char* text : {"GetWeek(0)", "Exists(\"a\")", "GetProp(\"a\", 3)", "SetProp(\"a\", 3, 1)", "DBGetInt(\"f\")",
-                           "FileExists(\"a\")", "HanToZen(\"a\")"}) {
-    EXPECT_EQ(e.Eval(text), std::nullopt) << text;
-    EXPECT_NE(e.last_error.find("not available yet"), std::string::npos) << text;
-  }
-  EXPECT_EQ(e.last_error.substr(0, 9), "HanToZen:");
-  EXPECT_TRUE(TSysFuncMan::IsAvailable(136));
-  EXPECT_FALSE(TSysFuncMan::IsAvailable(51));
-}
-
 }  // namespace
 }  // namespace kest

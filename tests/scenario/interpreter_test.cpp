@@ -362,10 +362,12 @@ TEST_F(InterpreterTest, APCResetWithoutItsFlagRewindsTheMainScriptAndLetsTheHand
   EXPECT_EQ(call_man_.Stack.Count(), 0u);
 }
 
-TEST_F(InterpreterTest, ResetClearsTheGameVariablesAndStartsAgain) {
+TEST_F(InterpreterTest, ResetClearsTheGameVariablesAndTablesAndStartsAgain) {
   Load({{"start.ksb",
          "VarNew g, type: int, value: 5\n"
          "VarNew s, type: int, value: 6, scope: status\n"
+         "Calc DBCreateTable(\"kept\", TRUE)\n"
+         "Calc DBCreateTable(\"dropped\", FALSE)\n"
          "Reset other.ksb\n"},
         {"other.ksb", "VarNew fresh, type: int, value: 1\n"}});
   Queue("nowhere-yet.ksb");
@@ -374,6 +376,10 @@ TEST_F(InterpreterTest, ResetClearsTheGameVariablesAndStartsAgain) {
   EXPECT_EQ(Int("s"), 6);
   EXPECT_EQ(Int("fresh"), 1);
   EXPECT_EQ(call_man_.CurrentPage->Name, "other.ksb");
+  // The status table stays; the game table goes, and no table is active.
+  EXPECT_NE(functions_.Tables().Find("kept"), nullptr);
+  EXPECT_EQ(functions_.Tables().Find("dropped"), nullptr);
+  EXPECT_EQ(functions_.Tables().Active(), nullptr);
 }
 
 TEST_F(InterpreterTest, TerminateStopsTheRunAndSaveAndLoadOnlyRecordTheirRequests) {

@@ -321,5 +321,65 @@ TEST_F(StatusCacheFlagTest, TheWrittenFlagReadsBack) {
   }
 }
 
+// The status tables go into the status data and come back at the next start, the last one read
+// active; game tables stay out. Reading the table block needs status version 103.
+TEST_F(ProjectTest, StatusTablesSurviveInTheStatusData) {
+  TSysFuncMan functions;
+  const auto start = [&] {
+    game_.Write("kest.kpb", WriteProjectFile(project_));
+    game_.Write("start.ksb", EmptyPage());
+    files_.SetBaseFolder(game_.Path().string());
+    return std::make_unique<TProject>(files_, params_, host_,
+                                      ProjectStartup{.arguments = {game_.Path().string()},
+                                                     .program_folder = "/nonexistent/",
+                                                     .save_file = game_.File("save.dat")},
+                                      ProjectRuntime{.functions = &functions});
+  };
+  auto first = start();
+  TDBManager& tables = functions.Tables();
+  ASSERT_GE(tables.CreateTable("scores", TableKind::Status), 0);
+  tables.Active()->Fields().AddField("best", PT_INT, 0);
+  tables.Active()->Append();
+  tables.Active()->SetCell<std::int32_t>(0, 0, 77);
+  ASSERT_GE(tables.CreateTable("chapter", TableKind::Game), 0);
+  ASSERT_GE(tables.CreateTable("options", TableKind::Status), 0);
+  first.reset();  // writes the status data
+  tables.Clear();
+
+  auto second = start();
+  ASSERT_EQ(tables.Count(), 2);
+  EXPECT_EQ(tables.Find("chapter"), nullptr);
+  EXPECT_EQ(tables.Active()->Name, "options");
+  EXPECT_EQ(tables.Find("scores")->GetCell<std::int32_t>(0, 0), 77);
+}
+
+// LoadTextFile and DBLoadTsvFile read the title's files through the project, which makes them
+// reachable first; GetSaveCaption reads the captions of "save.dat".
+TEST_F(ProjectTest, TheFunctionsReadTheTitlesFilesAndSaveCaptions) {
+  TSysFuncMan functions;
+  game_.Write("kest.kpb", WriteProjectFile(project_));
+  game_.Write("start.ksb", EmptyPage());
+  game_.Write("lines.txt", TextBytes("one\r\ntwo\n"));
+  ByteWriter save;
+  save.I32(134);
+  save.LString("Chapter 3");
+  game_.Write("save.dat", BuildArchive({{"GAMESAVEDATA3", save.Take()}}));
+  files_.SetBaseFolder(game_.Path().string());
+  auto project = std::make_unique<TProject>(files_, params_, host_,
+                                            ProjectStartup{.arguments = {game_.Path().string()},
+                                                           .program_folder = "/nonexistent/",
+                                                           .save_file = game_.File("save.dat")},
+                                            ProjectRuntime{.functions = &functions});
+  TFunctionHost& host = functions.Host();
+  EXPECT_EQ(host.SaveCaption(3), "Chapter 3");
+  EXPECT_EQ(host.SaveCaption(4), "");
+  ASSERT_EQ(host.SaveCaptions().size(), 1u);
+  EXPECT_TRUE(host.FileExists("LINES.TXT"));
+  EXPECT_EQ(host.ReadGameFile("lines.txt"), TextBytes("one\r\ntwo\n"));
+  EXPECT_EQ(host.ReadGameFile("missing.txt"), std::nullopt);
+  project.reset();
+  EXPECT_FALSE(functions.Host().FileExists("lines.txt"));  // the project took its host away
+}
+
 }  // namespace
 }  // namespace kest

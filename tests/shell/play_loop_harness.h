@@ -48,7 +48,7 @@ class PlayLoopTest : public ::testing::Test {
     window_ = std::make_unique<WindowPicture>(*display_);
     if (dock_height_ > 0) toolbar_ = std::make_unique<ToolbarDock>(ui_text_, scene_.width);
     boxes_->AttachWindow(window_.get());
-    ConnectPlayerState(*session_, *screen_, *display_);
+    ConnectPlayerState(*session_, *screen_, *platform_, *display_);
   }
 
   LoopEnd Run(std::uint32_t frames) {

@@ -12,7 +12,8 @@
 //  - message boxes (drawn by the shell) take the scripted answers in order; without one they
 //    take the default button, as Enter would (OK, OK, Yes). Each box is written as one line to
 //    the log;
-//  - opening a URL or file only writes a line to the log.
+//  - opening a URL or file only writes a line to the log;
+//  - the font lists are the system's, as a window's are.
 
 #include <cstdint>
 #include <deque>
@@ -62,6 +63,7 @@ class HeadlessPlatform : public Platform {
   SoundOutput* CurrentSound() override;
   void CloseSound() override;
   bool OpenWithDefaultHandler(std::string_view cp932_target) override;
+  std::vector<FontFace> FontFaces() override { return MakeSystemFontCatalog()->Faces(); }
 
   // ---- The runner's controls
   // The answer to a message box: the next scripted answer once its frame has begun, else the

@@ -147,6 +147,8 @@ class SdlPlatform : public Platform {
     return command && SpawnDetached(*command);
   }
 
+  std::vector<FontFace> FontFaces() override { return MakeSystemFontCatalog()->Faces(); }
+
  private:
   std::optional<InputEvent> Translate(const SDL_Event& event);
 
