@@ -6,8 +6,9 @@
 
 namespace kest {
 
-std::string JsonString(std::string_view cp932_text) {
-  const std::string utf8 = cp932::ToUtf8Lenient(cp932_text);
+std::string JsonString(std::string_view cp932_text) { return JsonUtf8String(cp932::ToUtf8Lenient(cp932_text)); }
+
+std::string JsonUtf8String(std::string_view utf8) {
   std::string out = "\"";
   for (const char ch : utf8) {
     const unsigned char c = static_cast<unsigned char>(ch);

@@ -149,6 +149,11 @@ void TKestBaseList::SetSize(std::int32_t width, std::int32_t height) {
   }
 }
 
+ObjectId TKestBaseList::ObjectNamed(std::string_view name) const {
+  const TKestObject* object = FindComponent(name);
+  return object ? object->Id() : kNoObject;
+}
+
 std::string TKestBaseList::ObjectName(ObjectId object) const {
   if (const TKestObject* found = Resolve(object)) return found->Name();
   const auto stand_in = stand_ins_.find(object);

@@ -127,6 +127,7 @@ class TKestBaseList final : public TScene {
   // ---- TScene
   TTimerList& Events() override { return events_; }
   std::string ObjectName(ObjectId object) const override;
+  ObjectId ObjectNamed(std::string_view name) const override;
   TObjectAccess* Objects() override { return &access_; }
   TScreenAccess* Screens() override { return &screen_access_; }
   // Uses the duration of the last frame (the last Update's frame time) for the key timers.
@@ -246,6 +247,15 @@ class TKestBaseList final : public TScene {
   // The read marks in the status data. Loading clears them first; a block that does not read
   // leaves them empty and says so once (the rest of the status data is then not read).
   void SaveReadMarks(ByteWriter& out) const override { read_marks_.SaveToStream(out); }
+  // A game save's scene and backlog blocks.
+  void SaveGameBlocks(ByteWriter& out, std::int32_t version) const override {
+    SaveToStream(out, version);
+    text_history_.SaveToStream(out, version);
+  }
+  void LoadGameBlocks(ByteReader& in, std::int32_t version) override {
+    LoadFromStream(in, version);
+    text_history_.LoadFromStream(in, version);
+  }
   bool LoadReadMarks(ByteReader& in, std::int32_t version) override;
 
   // ---- the trace's one-time notes (a kind not built yet that was asked to draw)

@@ -1,5 +1,8 @@
 #include "objects/scene_object_access.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "objects/components.h"
 #include "objects/object_commands.h"
 #include "objects/properties.h"
@@ -76,6 +79,50 @@ bool TSceneObjectAccess::TextPlaying(const std::string& box) {
 }
 
 void TSceneObjectAccess::ClearReadMarks() { list_.ReadMarks().Clear(); }
+
+namespace {
+
+TKestControl* FindCabinet(const TKestBaseList& list, const std::string& name) {
+  TKestControl* control = name.empty() ? nullptr : list.FindControl(name);
+  return control != nullptr && control->IsCabinet() ? control : nullptr;
+}
+
+// Moves the selected children of `from` (walked from the last to the first, over a copy of the
+// list, since each move changes it) to `to`.
+void MoveSelected(TKestControl& from, TKestControl& to, const CabinetSelection& selection) {
+  const std::vector<TKestControl*> children = from.Children();
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    if ((*child)->IsCabinet() && *child == &to) continue;
+    const bool named =
+        std::find(selection.names.begin(), selection.names.end(), (*child)->Name()) != selection.names.end();
+    if (named != selection.all_but_named) (*child)->SetParent(&to);
+  }
+}
+
+void DeleteIfEmpty(TKestBaseList& list, TKestControl& cabinet) {
+  if (cabinet.Children().empty()) list.MarkPendingDelete(cabinet);
+}
+
+}  // namespace
+
+void TSceneObjectAccess::SaveCabinet(const CabinetSelection& selection) {
+  TKestControl* cabinet = FindCabinet(list_, selection.cabinet);
+  if (cabinet == nullptr) {
+    cabinet = list_.CreateByKind(LT_CABINET)->AsControl();
+    if (!selection.cabinet.empty()) cabinet->SetName(selection.cabinet);
+    // The first screen keeps cabinets; a flip that clears the old screen spares them.
+    cabinet->SetParent(&list_.Screen(0));
+  }
+  MoveSelected(list_.InactiveScreen(), *cabinet, selection);
+  DeleteIfEmpty(list_, *cabinet);
+}
+
+void TSceneObjectAccess::LoadCabinet(const CabinetSelection& selection) {
+  TKestControl* cabinet = FindCabinet(list_, selection.cabinet);
+  if (cabinet == nullptr) return;
+  MoveSelected(*cabinet, list_.InactiveScreen(), selection);
+  DeleteIfEmpty(list_, *cabinet);
+}
 
 void TSceneObjectAccess::ShowHistory(const std::string& box, std::int32_t start, std::int32_t count, bool flow) {
   TKestMes* mes = FindBox(list_, box);

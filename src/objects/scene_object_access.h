@@ -24,6 +24,8 @@ class TSceneObjectAccess final : public TObjectAccess {
   bool TextPlaying(const std::string& box) override;
   void ClearText(const std::string& box) override;
   void ClearReadMarks() override;
+  void SaveCabinet(const CabinetSelection& selection) override;
+  void LoadCabinet(const CabinetSelection& selection) override;
   void ShowHistory(const std::string& box, std::int32_t start, std::int32_t count, bool flow) override;
   std::optional<std::array<std::int32_t, 6>> HistoryFormat(const std::string& object) override;
   void ClearHistory(bool lift_limit) override;

@@ -24,6 +24,8 @@
 
 namespace kest {
 
+class ByteReader;
+class ByteWriter;
 class TFrameClock;
 class TParamCollection;
 class TScene;
@@ -56,6 +58,28 @@ struct HandlerTarget {
   bool has_label = false;
 };
 HandlerTarget SplitHandler(std::string_view handler);
+
+// The interpreter block of a game save as read, before it is taken in (tools read it too).
+struct InterpreterImage {
+  std::string page;  // "" for none
+  std::int32_t counter = 0;
+  bool running = false;
+  bool started = false;
+  std::int32_t state = 0;
+  ObjectId sender = kNoObject;
+  std::vector<std::string> args;
+  TStackList::Image stack;
+  std::int32_t event_depth = 2;
+  std::unique_ptr<TCommandRun> run;  // the command in progress, when it keeps a state
+};
+// Reads the state of the command in progress at `counter` of `page` (the block's last part,
+// read only when Started is set); none when that command keeps none.
+using RunningStateReader =
+    std::function<std::unique_ptr<TCommandRun>(const std::string& page, std::int32_t counter, ByteReader& in)>;
+// Reads an interpreter block at save version `version`; senders are found through `names`.
+// Raises FormatError (or what `read_state` raises) where it cannot read.
+InterpreterImage ReadInterpreterImage(ByteReader& in, std::int32_t version, const SenderNames& names,
+                                      const RunningStateReader& read_state);
 
 // Deepest call stack: a Call beyond it fails with a clear error, and no newer event handler
 // starts, instead of the stack growing until memory runs out.
@@ -94,6 +118,20 @@ class TCallMan {
   // is active.
   bool MainScriptEnded() const;
 
+  // The interpreter block of a game save: the current page and counter, the flags and state,
+  // the sender by name, the arguments, the stack block, EventDepth, then the state of the
+  // command in progress (what its run writes, nothing for most commands).
+  void SaveToStream(ByteWriter& out, std::int32_t version) const;
+  // Replaces the interpreter's state with the block, read at save version `version`: pages
+  // are loaded, senders are looked up by name among the objects now in the scene (none when
+  // missing), EventDepth is 2 before version 116. Raises FormatError (or the page's error)
+  // when the block cannot be read; the interpreter is then left as it was.
+  void LoadFromStream(ByteReader& in, std::int32_t version);
+  // The interrupted page becomes a frame and `page` runs from `index` (0 and below: from its
+  // start); when it returns, the game goes on where it stood, with the state of the command
+  // that was in progress.
+  void ContinueIn(const std::string& page, std::int32_t index);
+
   void SetTrace(TTraceLog* trace) { trace_ = trace; }
   void SetErrorSink(ScriptErrorSink sink) { error_sink_ = std::move(sink); }
 
@@ -129,6 +167,7 @@ class TCallMan {
   void Trace(const TPage& page, const TCommand& command);
   void Report(const std::string& page, std::int32_t line, const std::string& message);
   bool PageEnded() const;
+  SenderNames Senders() const;
 
   InterpreterServices services_;
   TPageCache pages_;

@@ -4,6 +4,7 @@
 // depth of the variables: every push, pop and clear tells the variable store.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 namespace kest {
 
+class ByteWriter;
 class TCommandRun;
 class TParamCollection;
 
@@ -32,9 +34,32 @@ struct TStack {
   std::unique_ptr<TCustomParam> ResultValue;  // the callee's result ("@Result")
 };
 
+// How frames name their senders in a save, and find them again when it is read.
+struct SenderNames {
+  std::function<std::string(ObjectId)> name_of;             // "" for none
+  std::function<ObjectId(const std::string&)> object_named;  // kNoObject for none
+};
+
+// Deepest stack a save may hold; a deeper one is a damaged save.
+inline constexpr std::size_t kMaxSavedStackDepth = 10000;
+
 class TStackList {
  public:
   explicit TStackList(TParamCollection& params) : params_(params) {}
+
+  // The stack block of a game save: the spare frame, the frame count, the frames from the
+  // bottom up. Each frame keeps the state of the command it interrupted: the state a save gave
+  // it, or the bytes of its live run.
+  void SaveToStream(ByteWriter& out, const SenderNames& names) const;
+  // The frames of a stack block, read but not yet taken in. Raises FormatError naming the
+  // offset.
+  struct Image {
+    TStack spare;
+    std::vector<std::unique_ptr<TStack>> frames;
+  };
+  static Image ReadImage(ByteReader& in, const SenderNames& names);
+  // Replaces the frames (and the spare one) with those read.
+  void Take(Image image);
 
   TStack& Push();
   // The top frame, moved into the spare frame, after taking it off the stack. An empty stack

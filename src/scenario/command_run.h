@@ -62,6 +62,8 @@ class TCommandRun {
   virtual void LoadState(ByteReader& in, std::int32_t version) = 0;
   // The abort notification: a full PCReset is ending the script this run belongs to.
   virtual void Abort(TCallMan& /*call_man*/) {}
+  // Its kept fields as "name=value" words, for tools that show a saved game.
+  virtual std::string Describe() const = 0;
 };
 
 enum class YieldRule : std::uint8_t {
@@ -88,6 +90,7 @@ void AddValueCommands(CommandBehaviors& table);
 void AddObjectCommands(CommandBehaviors& table);
 void AddScreenCommands(CommandBehaviors& table);
 void AddMessageCommands(CommandBehaviors& table);
+void AddCabinetCommands(CommandBehaviors& table);
 // Gives the scene's message boxes the running interpreter (text commands, VAR values,
 // "@TextDelay").
 void ConnectMessages(ExecContext& context);
@@ -101,5 +104,7 @@ Bytes SaveCommandState(const TCommandRun& run);
 // Reads a state block into a new run of the command: "kest" and three digits give its version,
 // a block without them is of version 0. Raises FormatError for fields cut short.
 std::unique_ptr<TCommandRun> LoadCommandState(const CommandBehavior& behavior, ByteSpan state);
+// The same, reading the block where the stream stands (its length is what the run reads).
+std::unique_ptr<TCommandRun> LoadCommandState(const CommandBehavior& behavior, ByteReader& in);
 
 }  // namespace kest

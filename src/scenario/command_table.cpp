@@ -2,6 +2,7 @@
 // command whose subsystem is not built yet moves on and raises "<Name>: not available yet",
 // which the interpreter swallows and logs like any command error.
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/byte_writer.h"
@@ -28,6 +29,7 @@ CommandBehaviors BuildTable() {
   AddFlowCommands(table);
   AddValueCommands(table);
   AddObjectCommands(table);
+  AddCabinetCommands(table);
   AddScreenCommands(table);
   AddMessageCommands(table);
   return table;
@@ -86,28 +88,29 @@ Bytes SaveCommandState(const TCommandRun& run) {
   return out.Take();
 }
 
-std::unique_ptr<TCommandRun> LoadCommandState(const CommandBehavior& behavior, ByteSpan state) {
+std::unique_ptr<TCommandRun> LoadCommandState(const CommandBehavior& behavior, ByteReader& in) {
   if (!behavior.new_run) return nullptr;
-  ByteReader in(state, "command state");
   // "kest" and three digits give the block's version; anything else is a block of version 0
   // whose fields start at its first byte.
   std::int32_t version = 0;
-  if (state.size() >= 7 && std::string_view(reinterpret_cast<const char*>(state.data()), 4) == kStateSignature) {
-    std::int32_t digits = 0;
-    bool all_digits = true;
-    for (std::size_t i = 4; i < 7; ++i) {
-      const char digit = static_cast<char>(state[i]);
-      all_digits = all_digits && digit >= '0' && digit <= '9';
-      digits = digits * 10 + (digit - '0');
-    }
-    if (all_digits) {
-      version = digits;
-      in.Skip(7);
-    }
+  const std::size_t at = in.Position();
+  if (in.Remaining() >= 7) {
+    const std::string head = in.Chars(7);
+    const bool versioned = std::string_view(head).substr(0, 4) == kStateSignature &&
+                           std::all_of(head.begin() + 4, head.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (versioned)
+      version = (head[4] - '0') * 100 + (head[5] - '0') * 10 + (head[6] - '0');
+    else
+      in.Seek(at);
   }
   std::unique_ptr<TCommandRun> run = behavior.new_run();
   run->LoadState(in, version);
   return run;
+}
+
+std::unique_ptr<TCommandRun> LoadCommandState(const CommandBehavior& behavior, ByteSpan state) {
+  ByteReader in(state, "command state");
+  return LoadCommandState(behavior, in);
 }
 
 }  // namespace kest

@@ -172,6 +172,11 @@ class WaitRun final : public TCommandRun {
     events_held = in.Bool();
   }
 
+  std::string Describe() const override {
+    return "remaining=" + std::to_string(remaining) + " first_frame=" + std::to_string(first_frame) +
+           " events_held=" + (events_held ? "true" : "false");
+  }
+
   std::int32_t remaining = 0;
   std::int32_t first_frame = 1;  // the frame of Begin does not count
   bool events_held = false;

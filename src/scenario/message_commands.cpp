@@ -37,6 +37,9 @@ class TextInsRun final : public TCommandRun {
     wait = in.Bool();
     if (version >= 100) events_held = in.Bool();
   }
+  std::string Describe() const override {
+    return "box=" + box + " wait=" + (wait ? "true" : "false") + " events_held=" + (events_held ? "true" : "false");
+  }
 
   std::string box;  // the target box, empty when there is none
   bool wait = false;

@@ -17,6 +17,8 @@ const std::string& Message(ScenarioMessage id) {
       "スタックエラー",
       "%s: not available yet (its subsystem is not built)",
       "the calls are nested too deeply (more than %s)",
+      "このセーブデータは使用できません\r\n終了してください",
+      "%s cannot be read, so the game was not saved into it (the file is kept as it is)",
   });
   return table[id];
 }

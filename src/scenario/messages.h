@@ -21,6 +21,8 @@ enum class ScenarioMessage {
   StackError,           // a return with no call to return to
   NotAvailableYet,      // %s is a command or a request whose subsystem is not built
   CallTooDeep,          // %s is the deepest call depth allowed
+  SaveUnusable,         // a game save that cannot be loaded (CR LF inside)
+  SaveRefused,          // %s is the file: it could not be read, so it is not overwritten
   kCount
 };
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "params/object_properties.h"
 
@@ -53,6 +54,14 @@ struct MessageScenario {
   std::function<std::array<std::int32_t, 6>()> history_layout;
 };
 
+// What a cabinet command moves: the children named (each name compared exactly with one
+// expression's text), or with `all_but_named` every child except those.
+struct CabinetSelection {
+  std::string cabinet;  // the cabinet's name
+  bool all_but_named = false;
+  std::vector<std::string> names;
+};
+
 // A text command's content as it goes to a message box.
 struct MessageInsertion {
   std::string page_file;     // the page the command is in
@@ -88,6 +97,14 @@ class TObjectAccess : public TObjectProperties {
   virtual void ClearText(const std::string& /*box*/) {}
   // ClrRead: every read mark is forgotten.
   virtual void ClearReadMarks() {}
+
+  // ---- cabinets
+  // SaveCabinet: the back screen's selected children move into the cabinet of that name, made
+  // on the first screen when there is none (another kind of object of that name is renamed by
+  // the naming rules); a cabinet left empty goes. LoadCabinet: the cabinet's selected children
+  // move to the back screen, and an empty cabinet goes; a name that is no cabinet does nothing.
+  virtual void SaveCabinet(const CabinetSelection& /*selection*/) {}
+  virtual void LoadCabinet(const CabinetSelection& /*selection*/) {}
 
   // ---- the backlog
   // CallHist: the named message box shows the backlog from `start` for `count` (entries, or

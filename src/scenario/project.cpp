@@ -157,21 +157,6 @@ void TProject::RunExitPage() {
   for (int run = 0; run < kExitPageRuns && !quit_requested_ && !call_man_->MainScriptEnded(); ++run) call_man_->Run();
 }
 
-bool TProject::ProcessPending() {
-  std::string failed;
-  if (PendingLoad >= 0) {
-    PendingLoad = -1;
-    failed = "GameLoad";
-  }
-  if (PendingSave >= 0) {
-    PendingSave = -1;
-    // A save without a caption writes nothing at all.
-    if (!PendingSaveCaption.empty()) failed += failed.empty() ? "GameSave" : ", GameSave";
-  }
-  if (!failed.empty()) throw KestError(FillMessage(Message(ScenarioMessage::NotAvailableYet), {failed}));
-  return false;
-}
-
 void TProject::LoadPage(TPage& page, const std::string& name) { page.LoadPage(files_, name); }
 
 void TProject::RequestQuit() {

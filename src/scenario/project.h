@@ -38,6 +38,11 @@ struct ProjectRuntime {
   TFrameClock* clock = nullptr;
 };
 
+// Game save versions: written, the oldest read, and the last without the game's tables.
+inline constexpr std::int32_t kGameSaveVersion = 134;
+inline constexpr std::int32_t kOldestGameSave = 107;
+inline constexpr std::int32_t kGameTablesVersion = 122;
+
 class TProject final : public TScriptHost, public ProjectSettings {
  public:
   // Runs the start-up, which ends by placing the interpreter on the start page. Afterwards
@@ -67,9 +72,21 @@ class TProject final : public TScriptHost, public ProjectSettings {
   // One frame's run of the interpreter.
   void RunScript();
   // The end of a frame: the pending game load, then the pending save. True when a game was
-  // loaded. Both requests are cleared; saving and loading games are not built yet, so a
-  // request that would write or read raises "... not available yet".
+  // loaded (or a load was tried and rejected). Both requests are cleared.
   bool ProcessPending();
+  // The game save of a slot, written into "save.dat" (atomically; a file that cannot be read
+  // is kept and the save refused), then the status data. An empty caption writes nothing. A
+  // failure shows its reason in a message box and play goes on.
+  void SaveGame(std::int32_t slot, const std::string& page, std::int32_t index, const std::string& caption);
+  // Loads the game save of a slot; false when there is none (nothing happens). A save that
+  // cannot be used leaves the game as it was, shows "このセーブデータは使用できません" and
+  // stops the game (QuitRequested); LoadRejected() then says why.
+  bool LoadGame(std::int32_t slot);
+  const std::string& LoadRejected() const { return rejected_load_; }
+  // The game entry of a save: the scene, the backlog, the interpreter and the game variables,
+  // in the form of save version `version` (older forms for tests and tools).
+  Bytes BuildGameEntry(const std::string& caption, const std::string& continue_page, std::int32_t continue_index,
+                       std::int32_t version = kGameSaveVersion) const;
   // Runs the exit page to its end, once; the interpreter's errors propagate. Afterwards
   // QuitRequested() is set.
   void RunExitPage();
@@ -110,6 +127,11 @@ class TProject final : public TScriptHost, public ProjectSettings {
   class DiskPromptAdapter;
 
   void Start();
+  // Reads a game entry into the live game. Raises on anything it cannot read.
+  void ReadGameEntry(ByteSpan entry, const std::string& source);
+  void RejectLoad(const std::string& why);
+  // The time stamp of a game save's entry: the date the scripts see now.
+  std::int32_t SaveTimeStamp() const;
   void RestoreStatusData();
   void RestoreStatusTail(ByteReader& in, std::int32_t version);
   bool ReadProject();
@@ -135,7 +157,9 @@ class TProject final : public TScriptHost, public ProjectSettings {
   TFrameClock* clock_;
   std::unique_ptr<TCallMan> call_man_;
   bool exit_page_done_ = false;
+  std::string rejected_load_;  // why a load was refused: the game has stopped
 };
+
 
 // The status entry of "save.dat" begins with "Status" and three version digits; without them
 // the version is 0 and the data starts at once. Returns the version and moves past the header.

@@ -9,7 +9,7 @@ namespace kest {
 
 class TProjectHost {
  public:
-  enum class Icon { Warning, Information };
+  enum class Icon { Warning, Information, Error };
   enum class Buttons { Ok, OkCancel };
 
   virtual ~TProjectHost() = default;

@@ -23,6 +23,14 @@ bool TScene::LoadReadMarks(ByteReader& in, std::int32_t version) {
   }
 }
 
+void TScene::SaveGameBlocks(ByteWriter& /*out*/, std::int32_t /*version*/) const {
+  throw KestError("a scene without display objects cannot be saved");
+}
+
+void TScene::LoadGameBlocks(ByteReader& /*in*/, std::int32_t /*version*/) {
+  throw KestError("a scene without display objects cannot be loaded");
+}
+
 std::string TEmptyScene::ObjectName(ObjectId object) const {
   if (object < first_id_ || object - first_id_ >= names_.size()) return {};
   return names_[object - first_id_];

@@ -32,6 +32,8 @@ class TScene {
   virtual TTimerList& Events() = 0;
   // The name of a living object, or "" when there is none (destroyed, or never existed).
   virtual std::string ObjectName(ObjectId object) const = 0;
+  // The living object of a name (a sender named in a save), or kNoObject.
+  virtual ObjectId ObjectNamed(std::string_view /*name*/) const { return kNoObject; }
 
   // Frame steps, in frame order around the interpreter's run.
   virtual void ProcessInput() = 0;
@@ -57,6 +59,13 @@ class TScene {
     out.LString("");
   }
   virtual bool LoadReadMarks(ByteReader& in, std::int32_t version);
+
+  // The scene block (screens, objects, the event queue, the focus) and the backlog block of a
+  // game save, in that order, at save version `version`. Loading replaces every object and the
+  // backlog and raises FormatError on what it cannot read. A scene without display objects
+  // has no such blocks and refuses.
+  virtual void SaveGameBlocks(ByteWriter& out, std::int32_t version) const;
+  virtual void LoadGameBlocks(ByteReader& in, std::int32_t version);
 
   // The sender of an event that scripted input queues as an object would (a testing aid): the
   // object of that name when one exists, else a stand-in that carries only the name until the

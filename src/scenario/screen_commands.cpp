@@ -65,6 +65,9 @@ class FlipRun final : public TCommandRun {
   void Abort(TCallMan& call_man) override {
     if (TScreenAccess* screens = call_man.Scene().Screens()) screens->EndFlip(clear_old);
   }
+  std::string Describe() const override {
+    return std::string("events_held=") + (events_held ? "true" : "false") + " clear_old=" + (clear_old ? "true" : "false");
+  }
 
   bool events_held = false;
   bool clear_old = false;

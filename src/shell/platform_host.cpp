@@ -10,7 +10,9 @@ bool PlatformHost::ShowMessage(const std::string& caption, const std::string& te
       .caption = caption,
       .text = text,
       .buttons = buttons == Buttons::Ok ? platform::MessageButtons::kOk : platform::MessageButtons::kOkCancel,
-      .icon = icon == Icon::Warning ? platform::MessageIcon::kWarning : platform::MessageIcon::kInformation};
+      .icon = icon == Icon::Warning ? platform::MessageIcon::kWarning
+              : icon == Icon::Error ? platform::MessageIcon::kError
+                                    : platform::MessageIcon::kInformation};
   return boxes_.Show(request) == platform::MessageAnswer::kOk;
 }
 

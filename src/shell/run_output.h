@@ -27,10 +27,7 @@ class TraceFile final : public TTraceLog {
 };
 
 // Every variable but the system ones, sorted by name, one per line:
-// NAME<TAB>SCOPE<TAB>TYPE<TAB>VALUE, with SCOPE global, local, auto or status, TYPE int, float,
-// bool or str, VALUE the value's own text (CR and LF as \r and \n), an array as its elements'
-// texts joined by "," inside "[" and "]" (a value of one element in one dimension is written as
-// a scalar).
+// NAME<TAB>SCOPE<TAB>TYPE<TAB>VALUE (params/variable_dump.h says how each is written).
 void DumpVariables(const TParamCollection& params, std::ostream& out);
 
 }  // namespace kest::shell

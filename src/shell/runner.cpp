@@ -217,6 +217,11 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
                  .frame_number = &frame_number});
   try {
     if (loop.Run() == LoopEnd::Failed) status = kExitFailed;
+    if (!project.LoadRejected().empty()) {
+      // The player said the save cannot be used; the log also gets what was wrong with it.
+      err << "kestplayer: the game save could not be loaded: " << cp932::ToUtf8Message(project.LoadRejected()) << '\n';
+      status = kExitFailed;
+    }
     project.RunExitPage();
   } catch (const platform::ScriptedInputError& error) {
     err << ErrorText(error) << '\n';

@@ -1,11 +1,14 @@
 #include "vfs/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "core/cp932.h"
 #include "core/errors.h"
@@ -38,8 +41,47 @@ bool WriteAllBytes(int fd, ByteSpan bytes) {
   return true;
 }
 
+namespace {
+
+// The temporaries of one file are named after it and the process writing them:
+// "save.dat.tmp.<pid>.XXXXXX". A writer that was killed leaves its temporary behind; the next
+// write of the same file removes those whose process is gone.
+std::string TemporaryPrefix(const std::string& path) { return path + ".tmp."; }
+
+void RemoveAbandonedTemporaries(const std::string& path) {
+  const std::string prefix = TemporaryPrefix(path);
+  const std::size_t slash = prefix.rfind('/');
+  const std::string name_prefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  DIR* dir = ::opendir(FolderOf(path).c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.substr(0, name_prefix.size()) != name_prefix) continue;
+    const std::string_view rest = name.substr(name_prefix.size());
+    const std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0) continue;
+    long pid = 0;
+    bool digits = true;
+    for (const char c : rest.substr(0, dot)) {
+      if (c < '0' || c > '9' || pid > 4194304) {
+        digits = false;
+        break;
+      }
+      pid = pid * 10 + (c - '0');
+    }
+    if (!digits || pid <= 0) continue;
+    // A process that is gone cannot finish its write; one that lives (this one included) may.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::string& path, ByteSpan bytes) {
-  std::string temporary = path + ".XXXXXX";
+  RemoveAbandonedTemporaries(path);
+  std::string temporary = TemporaryPrefix(path) + std::to_string(::getpid()) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) Fail(path, "create", errno);
   auto abandon = [&](const char* step) {

@@ -1,7 +1,9 @@
 #pragma once
 // Files the player writes for the user (saves, settings, archives) are replaced atomically:
-// the bytes go to a temporary file in the same folder, which is flushed and then renamed over
-// the target. A failed write leaves the old file whole and raises KestError saying why.
+// the bytes go to a temporary file in the same folder ("NAME.tmp.<pid>.XXXXXX"), which is
+// flushed and then renamed over the target. A failed write leaves the old file whole and raises
+// KestError saying why; a writer that was killed leaves its temporary, which the next write of
+// the same file removes once its process is gone.
 
 #include <string>
 

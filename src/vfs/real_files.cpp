@@ -121,12 +121,17 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::int32_t PackDosTime(int year, int month, int day, int hour, int minute, int second) {
+  if (year < 1980 || year > 2107) return 0;
+  const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day);
+  const auto time = static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
+  return static_cast<std::int32_t>(date << 16 | time);
+}
+
 std::int32_t DosTimeStamp(std::time_t modified) {
   std::tm local {};
-  if (!::localtime_r(&modified, &local) || local.tm_year < 80 || local.tm_year > 207) return 0;
-  const std::uint32_t date = static_cast<std::uint32_t>((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
-  const std::uint32_t time = static_cast<std::uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
-  return static_cast<std::int32_t>(date << 16 | time);
+  if (!::localtime_r(&modified, &local)) return 0;
+  return PackDosTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 std::int32_t DosTimeStampOf(const std::string& path) {

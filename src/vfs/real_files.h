@@ -41,8 +41,10 @@ Bytes Load(const std::string& path);
 // The folder part of a real path, with its trailing "/" ("" for a bare name).
 std::string FolderOf(const std::string& path);
 
-// The time stamp archives record: the MS-DOS packed date (high 16 bits) and time (low 16 bits)
-// of a modification time, in local time; 0 when it cannot be represented.
+// The time stamp archives record: the MS-DOS packed date (high 16 bits) and time (low 16 bits,
+// two-second steps); 0 when it cannot be represented (before 1980 or after 2107).
+std::int32_t PackDosTime(int year, int month, int day, int hour, int minute, int second);
+// The stamp of a modification time, in local time.
 std::int32_t DosTimeStamp(std::time_t modified);
 std::int32_t DosTimeStampOf(const std::string& path);
 // "YYYY-MM-DD hh:mm:ss" of a packed stamp, or "-" for 0.

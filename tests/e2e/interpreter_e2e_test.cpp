@@ -214,21 +214,25 @@ TEST_F(TitleRun, TerminateEndsTheRunAndTheExitPageRunsBeforeTheVariablesAreDumpe
   EXPECT_EQ(Variables()["bye"], (DumpedVariable{"global", "bool", "TRUE"}));
 }
 
-TEST_F(TitleRun, SaveAndLoadRequestsAreRecordedAndThenReportedAsNotAvailable) {
+TEST_F(TitleRun, SaveAndLoadRequestsEndTheirFrameAndRunAtItsEnd) {
   WriteTitle({{"start.kss",
                "VarNew a, type: int, value: 0\n"
-               "GameSave 1, start.ksb, caption: \"\"\n"
-               "GameSave 2, start.ksb, caption: \"slot two\"\n"
+               "GameSave 1, caption: \"\"\n"
+               "GameSave 2, caption: \"slot two\"\n"
                "GameLoad 3\n"
                "Calc a = @UpdateCount\n"}});
   Compile();
-  const ProgramRun run = Play({"--frames", "10"});
+  const ProgramRun run = Play({"--frames", "10", "--save-dir", folder_.Path().string()});
   ASSERT_EQ(run.status, 0) << run.err;
-  // A save request ends the frame; each request is answered at the end of its frame.
+  // Each request ends the frame it is made in; a save without a caption writes nothing, and a
+  // slot never saved loads nothing.
   EXPECT_EQ(Value("a"), "3");
-  EXPECT_THAT(run.err, HasSubstr("GameSave: not available yet"));
-  EXPECT_THAT(run.err, HasSubstr("GameLoad: not available yet"));
-  EXPECT_EQ(run.err.find("GameSave, "), std::string::npos);  // the first save had no caption: nothing to write
+  EXPECT_EQ(run.err, "");
+  const ProgramRun listed = RunProgram({KEST_BINARY, "save", "ls", folder_.File("save.dat")}, folder_.Path());
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_THAT(listed.out, HasSubstr("slot 2"));
+  EXPECT_THAT(listed.out, HasSubstr("\"slot two\""));
+  EXPECT_THAT(listed.out, Not(HasSubstr("slot 1 ")));
 }
 
 TEST_F(TitleRun, VariablesAreDumpedSortedWithScopeTypeAndText) {

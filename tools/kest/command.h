@@ -30,5 +30,6 @@ extern const Command kWipeCommand;
 extern const Command kMotionCommand;
 extern const Command kGlyphsCommand;
 extern const Command kTextCommand;
+extern const Command kSaveCommand;
 
 }  // namespace kest::tool

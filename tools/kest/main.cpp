@@ -15,7 +15,7 @@ namespace {
 const Command* const kCommands[] = {&kPackCommand,    &kLsCommand,   &kUnpackCommand, &kVerifyCommand,
                                     &kCompileCommand, &kDumpCommand, &kTextCommand,   &kExprCommand,
                                     &kPropsCommand,   &kImgCommand,  &kWipeCommand,   &kMotionCommand,
-                                    &kGlyphsCommand};
+                                    &kGlyphsCommand,  &kSaveCommand};
 
 void PrintHelp(std::ostream& out) {
   out << "usage: kest COMMAND [ARGUMENTS]\n"
