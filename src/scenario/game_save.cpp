@@ -24,8 +24,6 @@
 #include "scenario/messages.h"
 #include "scenario/project.h"
 #include "vfs/archive.h"
-#include "vfs/atomic_file.h"
-#include "vfs/big_stream.h"
 #include "vfs/real_files.h"
 
 namespace kest {
@@ -125,30 +123,16 @@ void TProject::SaveGame(std::int32_t slot, const std::string& page, std::int32_t
   if (caption.empty() || slot < 0 || !call_man_) return;
   const std::string& path = startup_.save_file;
   try {
-    const Bytes entry = BuildGameEntry(caption, page, index);
-    TVrFileCollection save;
-    try {
-      save.LoadFromFile(path);
-    } catch (const KestError&) {
-      // What cannot be read is kept: the saves in it may still be rescued.
+    std::vector<SaveEntry> entries = {{EntryName(slot), BuildGameEntry(caption, page, index), SaveTimeStamp()}};
+    // The status data goes into the same write.
+    if (WritesStatusFile()) entries.push_back(StatusEntry());
+    // What cannot be read is kept: the saves in it may still be rescued.
+    if (!PutSaveEntries(entries))
       throw KestError(FillMessage(Message(ScenarioMessage::SaveRefused), {cp932::FromUtf8Lenient(path)}));
-    }
-    const std::string name = EntryName(slot);
-    save.DeleteEntry(name);
-    TVrFile& added = save.AddMemoryEntry(name);
-    added.Data->Write(entry.data(), static_cast<std::int64_t>(entry.size()));
-    added.ChecksumOfUncompressed = true;
-    added.TimeStamp = SaveTimeStamp();
-    TVxBigMemoryStream image;
-    if (!save.WriteArchive(image))
-      throw KestError(FillMessage(Message(ScenarioMessage::SaveRefused), {cp932::FromUtf8Lenient(path)}));
-    WriteFileAtomically(path, image.Memory().Data());
     SetSaveCaption(slot, caption);  // only once the file holds it
   } catch (const KestError& error) {
     host_.ShowMessage(Title, error.what(), TProjectHost::Icon::Error, TProjectHost::Buttons::Ok);
-    return;
   }
-  SaveStatus();
 }
 
 bool TProject::ProcessPending() {

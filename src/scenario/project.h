@@ -132,6 +132,19 @@ class TProject final : public TScriptHost, public ProjectSettings {
   void RejectLoad(const std::string& why);
   // The time stamp of a game save's entry: the date the scripts see now.
   std::int32_t SaveTimeStamp() const;
+  // An entry to put into "save.dat", with the archive time stamp it carries.
+  struct SaveEntry {
+    std::string name;
+    Bytes content;
+    std::int32_t time_stamp = 0;
+  };
+  // Rewrites "save.dat" whole and atomically with these entries in place of those of the same
+  // names; the others are copied as they are stored. False, with nothing written, when the file
+  // exists but cannot be read (it is then kept for rescue); KestError when it cannot be written.
+  [[nodiscard]] bool PutSaveEntries(const std::vector<SaveEntry>& entries) const;
+  SaveEntry StatusEntry() const;
+  // Whether the status data is written to disk: the title asks for it and the folder exists.
+  bool WritesStatusFile() const;
   void RestoreStatusData();
   void RestoreStatusTail(ByteReader& in, std::int32_t version);
   bool ReadProject();

@@ -38,21 +38,41 @@ void TProject::RestoreStatusTail(ByteReader& in, std::int32_t version) {
   if (version > 102 && !in.AtEnd()) functions_->TableSaves().LoadFromStream(in, TablePart::Status);
 }
 
-void TProject::SaveStatus() {
+bool TProject::WritesStatusFile() const {
+  std::error_code error;
+  return WriteStatusFile &&
+         std::filesystem::is_directory(std::filesystem::path(startup_.save_file).parent_path(), error);
+}
+
+TProject::SaveEntry TProject::StatusEntry() const { return {kStatusEntry, BuildStatusData(), 0}; }
+
+bool TProject::PutSaveEntries(const std::vector<SaveEntry>& entries) const {
   const std::string& path = startup_.save_file;
+  TVrFileCollection save;
   try {
-    TVrFileCollection save;
     save.LoadFromFile(path);
-    save.DeleteEntry(kStatusEntry);
-    TVrFile& entry = save.AddMemoryEntry(kStatusEntry);
-    const Bytes status = BuildStatusData();
-    entry.Data->Write(status.data(), static_cast<std::int64_t>(status.size()));
+  } catch (const KestError&) {
+    return false;
+  }
+  for (const SaveEntry& put : entries) {
+    save.DeleteEntry(put.name);
+    TVrFile& entry = save.AddMemoryEntry(put.name);
+    entry.Data->Write(put.content.data(), static_cast<std::int64_t>(put.content.size()));
     entry.ChecksumOfUncompressed = true;
-    TVxBigMemoryStream image;
-    if (!save.WriteArchive(image)) return;  // an old entry could not be read: keep the file as it is
-    std::error_code error;
-    if (!WriteStatusFile || !std::filesystem::is_directory(std::filesystem::path(path).parent_path(), error)) return;
-    WriteFileAtomically(path, image.Memory().Data());
+    entry.TimeStamp = put.time_stamp;
+  }
+  // The other entries are copied as they are stored; one that cannot be had keeps the file as
+  // it is.
+  TVxBigMemoryStream image;
+  if (!save.WriteArchive(image)) return false;
+  WriteFileAtomically(path, image.Memory().Data());
+  return true;
+}
+
+void TProject::SaveStatus() {
+  if (!WritesStatusFile()) return;
+  try {
+    (void)PutSaveEntries({StatusEntry()});
   } catch (const KestError&) {
     // The status data on disk stays as it was, whole; play has ended anyway.
   }

@@ -2,8 +2,9 @@
 //
 // Which entries are compressed follows the player's rules: memory files under 5 MiB; files from
 // the base folder under 5 MiB unless their type is already compressed (sound, movies, data) or
-// their compressed form saves less than a tenth; entries copied from the archive's own source
-// under 5 MiB. Archives before version 101 have no stored flags, so everything is compressed.
+// their compressed form saves less than a tenth. Entries copied from the archive's own source
+// keep their stored bytes as they are. Archives before version 101 have no stored flags, so
+// everything is compressed (a stored entry of the source is then deflated).
 
 #include <limits>
 
@@ -74,6 +75,20 @@ bool TVrFileCollection::WriteArchive(TVxBigMemoryStream& target, const ArchiveWr
                *real != file_name_ && real_files::IsFile(*real)) {
       kind = ContentKind::RealFile;
       content = real_files::Load(*real);
+    } else if (source_ && (!entry.Stored || has_stored_flags)) {
+      // An entry of this archive whose stored form the target can hold is copied as it is
+      // stored: rewriting a big archive to replace one entry inflates and deflates nothing else.
+      // Its checksum stays true of the same bytes, unless it covers the inflated content and the
+      // target has no flag to say so.
+      const Bytes written = ReadStoredBytes(entry);
+      stored.offset = static_cast<std::int64_t>(out.Size());
+      stored.stored = entry.Stored;
+      const bool keeps_checksum = !entry.ChecksumOfUncompressed || version >= 102;
+      stored.checksum = keeps_checksum ? entry.Checksum : Crc32(written);
+      stored.checksum_of_uncompressed = keeps_checksum && entry.ChecksumOfUncompressed;
+      stored.time_stamp = entry.TimeStamp;
+      out.Raw(written);
+      continue;
     } else if (source_) {
       kind = ContentKind::OwnSource;
       content = Unpack(entry, ReadStoredBytes(entry));

@@ -179,8 +179,19 @@ TEST(Archive, RewritingCopiesEntriesFromItsOwnSource) {
   EXPECT_EQ(again.ReadEntry("keep.txt"), TextBytes("kept"));
   EXPECT_EQ(again.ReadEntry("new.txt"), TextBytes("new"));
   EXPECT_EQ(again.IndexOf("drop.txt"), -1);
+  // Copied as stored, neither inflated nor compressed again, with the checksum that held.
   const TVrFile& kept = *again.Find("keep.txt");
-  EXPECT_EQ(kept.Checksum, Crc32(again.ReadStoredBytes(kept)));  // copied entries: CRC of what was written
+  const TVrFile& original = *archive.Find("keep.txt");
+  EXPECT_EQ(again.ReadStoredBytes(kept), archive.ReadStoredBytes(original));
+  EXPECT_EQ(kept.Checksum, original.Checksum);
+  EXPECT_EQ(kept.ChecksumOfUncompressed, original.ChecksumOfUncompressed);
+  // An archive without the flag takes the checksum of what it writes.
+  TVxBigMemoryStream old_form;
+  ASSERT_TRUE(again.WriteArchive(old_form, {.version = 101}));
+  TVrFileCollection old;
+  old.LoadFromMemory(old_form.Memory().Data(), "old.dat");
+  EXPECT_EQ(old.Find("keep.txt")->Checksum, Crc32(old.ReadStoredBytes(*old.Find("keep.txt"))));
+  EXPECT_EQ(old.ReadEntry("keep.txt"), TextBytes("kept"));
 }
 
 struct HostileCase {
