@@ -82,6 +82,9 @@ struct CommandBehavior {
 };
 
 const CommandBehavior& BehaviorOf(std::uint8_t command_type);
+// Whether the command type does its work in this build: false for the types that still only
+// raise "not available yet".
+bool IsCommandBuilt(std::uint8_t command_type);
 
 // The table's families (command_table.cpp fills the rest with "not available yet").
 using CommandBehaviors = std::array<CommandBehavior, kCommandTypeCount>;

@@ -45,6 +45,8 @@ const CommandBehavior& BehaviorOf(std::uint8_t command_type) {
   return table.at(command_type);  // TCommand refuses types outside the table
 }
 
+bool IsCommandBuilt(std::uint8_t command_type) { return BehaviorOf(command_type).execute != NotAvailable; }
+
 void RaiseNotAvailable(const TCommand& command) {
   throw KestError(FillMessage(Message(ScenarioMessage::NotAvailableYet), {command.Spec().name}));
 }
