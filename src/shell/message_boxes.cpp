@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/errors.h"
+#include "core/cp932.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/message_box.h"
 #include "shell/ui/message_box_model.h"
@@ -42,6 +43,13 @@ platform::MessageAnswer MessageBoxes::Show(const platform::MessageBoxRequest& re
 }
 
 platform::MessageAnswer MessageBoxes::ShowHeadless(const platform::MessageBoxRequest& request) {
+  // An error box leaves one line on standard error, so a run without a screen still tells why.
+  if (request.icon == platform::MessageIcon::kError) {
+    std::string text = cp932::ToUtf8Lenient(request.text);
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    log_ << "kestplayer: " << cp932::ToUtf8Lenient(request.caption) << ": " << text << '\n';
+  }
   if (shots_.Enabled()) {
     // The shot shows the box as it would first be drawn: over the window, or alone.
     const platform::Size room = window_ ? window_->Size() : kOwnWindowRoom;

@@ -134,10 +134,10 @@ built-in function and system variable, tables), boxes that move and answer the m
 pictures that animate, zoom and turn, buttons, tiles, motion files, objects' pointer pictures,
 screen transitions (Flip), message text (message boxes that reveal text with ruby, outlines,
 shadows and links; the backlog; read marks kept across runs), screen captures (SaveScreen), the
-HTTP component, the window with its toolbar (exit question, window or full screen), the
-player's own message boxes, and the settings dialog. Sound, saving and loading games, menus and
-the other object kinds are not built yet: their commands report "not available yet" and the
-script goes on.
+HTTP component, game saves in "save.dat" (GameSave, GameLoad, continue pages, cabinets,
+Reset), the window with its toolbar (exit question, window or full screen), the player's own
+message boxes, and the settings dialog. Sound, menus and the other object kinds are not built
+yet: their commands report "not available yet" and the script goes on.
 
 Options:
   --headless           run without a window: virtual clock, scripted input, memory screen
