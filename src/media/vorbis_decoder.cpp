@@ -87,6 +87,19 @@ class TVorbisDecoder final : public TDecoder {
     std::size_t done = 0;
     const int channels = format_.channels;
     while (done < frames && !ended_) {
+      if (pending_begin_ >= pending_count_ && channels == 2) {
+        // Stereo decodes straight into the caller's frames.
+        int section = 0;
+        const int bytes_wanted = static_cast<int>((frames - done) * 4);
+        const long got = ov_read(&file_, reinterpret_cast<char*>(stereo + 2 * done), bytes_wanted, 0, 2, 1, &section);
+        if (got == OV_HOLE) continue;
+        if (got <= 0) {
+          ended_ = true;
+          break;
+        }
+        done += static_cast<std::size_t>(got) / 4;
+        continue;
+      }
       if (pending_begin_ >= pending_count_) {
         int section = 0;
         const int bytes_wanted = static_cast<int>(std::min<std::size_t>(frames - done, 1024) * 2 * static_cast<std::size_t>(channels));

@@ -89,6 +89,24 @@ TEST_F(MediaE2E, TheMixedOutputRepeatsAndSoundsAsTheScriptSays) {
   EXPECT_TRUE(silent(Slice(samples, faded + 32, 4000)));
 }
 
+// In the background the sound pauses where it was and comes back from there.
+TEST_F(MediaE2E, TheBackgroundPausesWhatPlaysAndTheForegroundResumesIt) {
+  const ProgramRun run = Play({"--frames", "150", "--audio-out", folder_.File("bg.wav")},
+                              "60 deactivate\n"
+                              "100 activate\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::int16_t> samples = Samples("bg.wav");
+  const auto silent = [](const std::vector<std::int16_t>& part) {
+    return std::all_of(part.begin(), part.end(), [](std::int16_t s) { return s == 0; });
+  };
+  EXPECT_FALSE(silent(Slice(samples, 700, 950)));
+  EXPECT_TRUE(silent(Slice(samples, 1000, 1580)));  // frames 60 to 99 in the background
+  EXPECT_FALSE(silent(Slice(samples, 1650, 2400)));
+  // The tone goes on where it stopped: 441 Hz still, at its level.
+  EXPECT_NEAR(test::MeasureHz(Slice(samples, 1650, 2400), 2, 0, 44100), 441, 1.5);
+  EXPECT_NEAR(test::Peak(Slice(samples, 1650, 2400), 2, 0), 12000, 100);
+}
+
 TEST_F(MediaE2E, AudioOutNeedsHeadless) {
   const ProgramRun run =
       RunProgram({KESTPLAYER_BINARY, folder_.File("game"), "--audio-out", folder_.File("x.wav")}, folder_.Path());
