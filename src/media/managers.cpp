@@ -1,9 +1,14 @@
 #include "media/managers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "media/messages.h"
+#include "media/vorbis_decoder.h"
+#include "media/wav_reader.h"
+#include "media/wave_output.h"
 #include "vfs/file_manager.h"
 
 namespace kest::media {
@@ -54,6 +59,72 @@ class TOggItem final : public TDMediaItem {
  private:
   TKestMediaLibrary& library_;
   MediaHandle handle_;
+};
+
+// An Ogg or WAV file as a buffer of the own wave output. Its level is
+// ((max(v, −5000) + 5000) × 256) div 5000; it has no pan. A refused file leaves it without a
+// buffer.
+class TOggWaveItem final : public TDMediaItem {
+ public:
+  TOggWaveItem(TMediaManager& manager, TWaveOutput* output, TWaveOutput::BufferId buffer)
+      : TDMediaItem(manager), output_(output), buffer_(buffer) {}
+  ~TOggWaveItem() override {
+    if (output_) output_->Detach(buffer_);
+  }
+
+  bool GetAutoRepeat() override { return output_ && output_->Repeat(buffer_); }
+  void SetAutoRepeat(bool repeat) override {
+    if (output_) output_->SetRepeat(buffer_, repeat);
+  }
+  std::int32_t GetVol() override { return volume_; }
+  void SetVol(std::int32_t volume) override {
+    volume_ = volume;
+    if (output_) output_->SetLevel(buffer_, WaveLevelOfVolume(volume));
+  }
+  std::int32_t GetPosition() override {
+    if (!output_) return 0;
+    const double per_ms = static_cast<double>(output_->BytesPerSecond(buffer_)) / 1000.0;
+    return per_ms > 0 ? static_cast<std::int32_t>(std::lround(static_cast<double>(output_->PlayedBytes(buffer_)) / per_ms)) : 0;
+  }
+  void SetPosition(std::int32_t ms) override {
+    if (!output_) return;
+    const std::int64_t bytes = std::llround(static_cast<double>(std::max(ms, 0)) * static_cast<double>(output_->BytesPerSecond(buffer_)) / 1000.0);
+    output_->SetReadBytes(buffer_, bytes);
+  }
+  std::int32_t GetLen() override {
+    if (!output_) return 0;
+    const std::int64_t per_second = output_->BytesPerSecond(buffer_);
+    return per_second > 0 ? static_cast<std::int32_t>(output_->SizeBytes(buffer_) * 1000 / per_second) : 0;
+  }
+  // A looping buffer that finished starts again and is not at its end.
+  bool IsEnd() override {
+    if (!output_) return true;
+    if (output_->Repeat(buffer_) && output_->Finished(buffer_)) {
+      output_->Restart(buffer_);
+      return false;
+    }
+    return output_->Finished(buffer_);
+  }
+  bool IsPlaying() override {
+    return output_ && output_->Active(buffer_) && !output_->Paused(buffer_) && !output_->Finished(buffer_);
+  }
+  bool IsPaused() override { return output_ && output_->Paused(buffer_); }
+  // The own output follows the sound switch like the other kinds.
+  void Play() override {
+    if (!Manager().Enabled()) {
+      SuspendMark = 1;
+      return;
+    }
+    if (output_) output_->Activate(buffer_);
+  }
+  void Pause() override {
+    if (output_) output_->Pause(buffer_);
+  }
+
+ private:
+  TWaveOutput* output_;
+  TWaveOutput::BufferId buffer_;
+  std::int32_t volume_ = 0;
 };
 
 }  // namespace
@@ -113,7 +184,29 @@ void TMediaManager::SetEnabled(bool enabled) {
   }
 }
 
+TOggManager::TOggManager(MediaContext context) : TMediaManager(std::move(context)) {}
+
+// The items go before the output they play on.
+TOggManager::~TOggManager() { Clear(); }
+
 std::unique_ptr<TDMediaItem> TOggManager::MakeItem(const std::string& file_name) {
+  if (!Context().sound.direct_sound) {
+    if (!wave_output_) wave_output_ = std::make_unique<TWaveOutput>(Context().library.Mixer(), Context().sound.delay_time);
+    if (IsOutsidePath(file_name)) {
+      Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
+      return std::make_unique<TOggWaveItem>(*this, nullptr, 0);
+    }
+    try {
+      std::unique_ptr<TStream> stream = Context().files.OpenRange(file_name);
+      std::unique_ptr<TDecoder> decoder =
+          LowerExtension(file_name) == ".ogg" ? OpenVorbis(std::move(stream)) : OpenWav(std::move(stream));
+      return std::make_unique<TOggWaveItem>(*this, wave_output_.get(), wave_output_->Attach(std::move(decoder)));
+    } catch (const KestError& error) {
+      // The own output says that the sound data is invalid, and the log keeps why.
+      Context().note(file_name + ": " + Message(MediaMessage::SoundDataInvalid) + " (" + error.what() + ")");
+      return std::make_unique<TOggWaveItem>(*this, nullptr, 0);
+    }
+  }
   MediaHandle handle = 0;
   if (IsOutsidePath(file_name)) {
     Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
@@ -150,9 +243,9 @@ ManagerKind ManagerKindOfName(std::string_view file_name) {
 }
 
 TMediaManagers::TMediaManagers(TVrFileManager& files, TKestMediaLibrary& library,
-                               std::function<void(const std::string&)> note)
+                               std::function<void(const std::string&)> note, SoundOptions sound)
     : files_(files), note_(std::move(note)) {
-  const MediaContext context{files, library, note_};
+  const MediaContext context{files, library, note_, sound};
   wave_ = std::make_unique<TWaveManager>(context);
   wmp_ = std::make_unique<TUnbuiltManager>(context, "Windows Media sound is");
   ogg_ = std::make_unique<TOggManager>(context);

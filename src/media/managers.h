@@ -2,7 +2,8 @@
 // The media managers: each is a list of the items of its kind, with the sound switch (Enabled)
 // and the pause for the window's background (Suspended).
 //
-//   OggMan    .ogg, .wav                   TOggItem: a voice of the mixer
+//   OggMan    .ogg, .wav                   TOggItem: a voice of the mixer; with "DirectSound" off
+//                                          TOggWaveItem: a buffer of the own wave output
 //   WmpMan    .wma, .asf, .wmv as sound    not built yet (the item stays silent, one note)
 //   CddaMan   "CD_" + track number         not built yet (the item never plays)
 //   MidiMan   .mid, .sgt                   not made yet: MIDI sounds open nothing (one note)
@@ -34,11 +35,19 @@ namespace kest::media {
 
 using ItemId = std::int32_t;
 
+// game.ini's sound settings: "DirectSound" chooses the library's voices (true) or the player's
+// own wave output for Ogg and WAV; DelayTime sizes the own output's blocks.
+struct SoundOptions {
+  bool direct_sound = true;
+  std::int32_t delay_time = 500;
+};
+
 struct MediaContext {
   TVrFileManager& files;
   TKestMediaLibrary& library;
   // Receives each fault once (CP932 text).
   std::function<void(const std::string&)> note;
+  SoundOptions sound;
 };
 
 class TMediaManager {
@@ -76,12 +85,20 @@ class TMediaManager {
   bool suspended_ = false;
 };
 
+class TWaveOutput;
+
+// Ogg and WAV: a voice of the mixer each (TOggItem), or with "DirectSound" off a buffer of the
+// own wave output (TOggWaveItem), which the first such item opens.
 class TOggManager final : public TMediaManager {
  public:
-  using TMediaManager::TMediaManager;
+  explicit TOggManager(MediaContext context);
+  ~TOggManager() override;
 
  protected:
   std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) override;
+
+ private:
+  std::unique_ptr<TWaveOutput> wave_output_;
 };
 
 // The kinds not built yet: each opens an item that stays silent and reports once, with the file
@@ -116,7 +133,8 @@ class TWaveManager final : public TMediaManager {
 // The managers of one run, made at "MediaInit" and freed at "MediaFinal".
 class TMediaManagers {
  public:
-  TMediaManagers(TVrFileManager& files, TKestMediaLibrary& library, std::function<void(const std::string&)> note);
+  TMediaManagers(TVrFileManager& files, TKestMediaLibrary& library, std::function<void(const std::string&)> note,
+                 SoundOptions sound = {});
 
   TMediaManager& OggMan() { return *ogg_; }
   TMediaManager& WmpMan() { return *wmp_; }

@@ -16,11 +16,9 @@ namespace kest::shell {
 MediaRun::MediaRun(PlayerSession& session, platform::Platform& platform, MediaRunOptions options)
     : session_(session), platform_(platform) {
   TKestBaseList& scene = session_.Scene();
-  managers_ = std::make_unique<media::TMediaManagers>(session_.Files(), library_,
-                                                      [&scene](const std::string& note) { scene.Note(note); });
-  if (!options.direct_sound)
-    scene.Note(cp932::FromUtf8(
-        "DirectSound is off: the own wave output is not built yet, so Ogg and WAV play through the mixer's voices"));
+  managers_ = std::make_unique<media::TMediaManagers>(
+      session_.Files(), library_, [&scene](const std::string& note) { scene.Note(note); },
+      media::SoundOptions{.direct_sound = options.direct_sound, .delay_time = options.delay_time});
   if (!options.audio_out.empty()) {
     audio_out_path_ = options.audio_out;
     audio_out_.open(audio_out_path_ + ".part", std::ios::binary | std::ios::trunc);

@@ -24,6 +24,7 @@ class PlayerSession;
 
 struct MediaRunOptions {
   bool direct_sound = true;  // game.ini's "DirectSound": library voices, else the own wave output
+  std::int32_t delay_time = 500;  // game.ini's "DelayTime": the own wave output's block length
   std::string audio_out;     // a headless run's WAV file of the mixed output, or empty
 };
 

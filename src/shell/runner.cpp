@@ -191,7 +191,9 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
   ConnectPlayerFunctions(*session, screen, platform, log, {.network = !options.no_network});
   std::optional<MediaRun> media;  // "MediaInit"
   try {
-    media.emplace(*session, platform, MediaRunOptions{.direct_sound = sound.direct_sound, .audio_out = options.audio_out});
+    media.emplace(*session, platform, MediaRunOptions{.direct_sound = sound.direct_sound,
+                                                       .delay_time = sound.delay_time,
+                                                       .audio_out = options.audio_out});
   } catch (const std::runtime_error& error) {
     err << "kestplayer: " << ErrorText(error) << '\n';
     return kExitFailed;

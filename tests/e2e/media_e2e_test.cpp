@@ -89,6 +89,21 @@ TEST_F(MediaE2E, TheMixedOutputRepeatsAndSoundsAsTheScriptSays) {
   EXPECT_TRUE(silent(Slice(samples, faded + 32, 4000)));
 }
 
+// With "DirectSound" off the sounds play through the player's own wave output: blocks of
+// DelayTime queued ahead, the same tone at the same level.
+TEST_F(MediaE2E, TheOwnWaveOutputPlaysWhenDirectSoundIsOff) {
+  WriteFile("game.ini", "[Sound]\r\nDirectSound=0\r\nDelayTime=100\r\n");
+  const ProgramRun run =
+      Play({"--frames", "100", "--ini", folder_.File("game.ini"), "--audio-out", folder_.File("own.wav")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::int16_t> samples = Samples("own.wav");
+  ASSERT_EQ(samples.size(), 100u * 16 * 441 / 10 * 2);
+  const std::vector<std::int16_t> playing = Slice(samples, 700, 1500);
+  EXPECT_NEAR(test::MeasureHz(playing, 2, 0, 44100), 441, 1.5);
+  EXPECT_NEAR(test::Peak(playing, 2, 0), 12000, 100);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 2 * 441 * 40, [](std::int16_t s) { return s == 0; }));
+}
+
 // In the background the sound pauses where it was and comes back from there.
 TEST_F(MediaE2E, TheBackgroundPausesWhatPlaysAndTheForegroundResumesIt) {
   const ProgramRun run = Play({"--frames", "150", "--audio-out", folder_.File("bg.wav")},
