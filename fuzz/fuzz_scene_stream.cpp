@@ -77,11 +77,22 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
     list.CreateByKind(LT_HTTP)->LoadFromStream(in, 134, 0);
   }
   net::SetNetPolicy({});
+  // A timer, a property motion and a sound (without media: it has no item, and keeps its fields).
+  SetProp(*list.CreateByKind(LT_TIMER), PR_ONNOTIFY, std::string("page:tick"));
+  static_cast<TKestPropMotion&>(*list.CreateByKind(LT_PROPMOTION)).Setup("panel", 3, 100.5L, 1000, 2, true);
+  {
+    TKestObject& sound = *list.CreateByKind(LT_SOUND);
+    SetProp(sound, PR_SOURCE, std::string("bgm.ogg"));
+    SetProp(sound, PR_REPEAT, true);
+    SetProp(sound, PR_VOLUME, std::int32_t{600});
+    SetProp(sound, PR_ONPLAYEND, std::string("page:end"));
+  }
   // The first byte selects the version (100 + byte % 40): 34 is the version saves are written
-  // in; 3 and 4 give the layouts of 103 and 104; 12 and 19 those of a message box before 113
-  // and 120.
+  // in; 3 and 4 give the layouts of 103 and 104 (the timer's gate); 12 and 19 those of a
+  // message box before 113 and 120.
   std::vector<Bytes> seeds;
-  for (std::uint8_t selector : {34, 3, 4, 12, 19}) {
+  // 7, 8, 25, 26, 28 and 29 cross the gates of the sound (107, 128) and the motion (126).
+  for (std::uint8_t selector : {34, 3, 4, 12, 19, 7, 8, 25, 26, 28, 29}) {
     ByteWriter out;
     out.U8(selector);
     list.SaveToStream(out, 100 + selector);

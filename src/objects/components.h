@@ -11,6 +11,9 @@
 #include "objects/components/button.h"
 #include "objects/components/image.h"
 #include "objects/components/images.h"
+#include "objects/components/prop_motion.h"
+#include "objects/components/sound.h"
+#include "objects/components/timer.h"
 #include "objects/components/tile.h"
 #include "objects/http.h"
 #include "objects/message/mes.h"
@@ -79,15 +82,7 @@ class TKestScrollbar : public TKestSlider {
   explicit TKestScrollbar(TKestBaseList& owner) : TKestSlider(owner, LT_SCROLLBAR) {}
 };
 
-// ---- non-visual kinds
-template <std::uint8_t Kind>
-class TKestKindComponent : public TKestPlainComponent {
- public:
-  explicit TKestKindComponent(TKestBaseList& owner) : TKestPlainComponent(owner, Kind) {}
-};
-using TKestSound = TKestKindComponent<LT_SOUND>;
-using TKestTimer = TKestKindComponent<LT_TIMER>;
-using TKestPropMotion = TKestKindComponent<LT_PROPMOTION>;
+// ---- non-visual kinds: TKestSound, TKestTimer and TKestPropMotion (components/)
 
 // The factory behind CreateByKind: the object of a kind code 2..27, none for 0, 1, 10 and
 // codes above 27. The scene list names and registers it.

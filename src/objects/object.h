@@ -79,6 +79,13 @@ class TKestObject {
   // A compiled expression of the creation command that the object keeps and evaluates itself
   // (ImgNew hands its PR_DELAY expression to the picture); ignored by the other kinds.
   virtual void KeepExpression(std::uint8_t /*id*/, const TKestParser& /*expression*/) {}
+  // ---- the media state pair of the sound and movie kinds (LP_PLAY ...), their Play (restart
+  // from the beginning), and the creation command's last step, which starts them; the other
+  // kinds ignore all four
+  virtual std::uint8_t GetPlayMode() const { return LP_STOP; }
+  virtual void SetPlayMode(std::uint8_t /*mode*/) {}
+  virtual void Play() {}
+  virtual void Created() {}
   // The per-frame step; true asks the scene list to free the object at once.
   virtual bool Update(std::int32_t /*frame_time*/) { return false; }
 

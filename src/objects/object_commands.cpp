@@ -81,6 +81,7 @@ TKestObject* CreateObject(TKestBaseList& list, std::uint8_t kind, const Property
   // Without a parent a control would never show: creation puts it on the active screen.
   if (control && !parent_given) control->SetParent(&list.ActiveScreen());
   if (control) control->Invalidate();
+  object->Created();
   return object;
 }
 

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "objects/components/motion_film.h"
 #include "images/zelk_cache.h"
+#include "media/managers.h"
 #include "objects/components.h"
 #include "objects/property_table.h"
 #include "objects/rect64.h"
@@ -414,6 +415,17 @@ bool TKestBaseList::LoadReadMarks(ByteReader& in, std::int32_t version) {
     Note(std::string("read marks not restored: ") + error.what());
     return false;
   }
+}
+
+void TKestBaseList::SetMedia(media::TMediaManagers* media) {
+  media_ = media;
+  if (media_) media_->SetSoundOn(sound_on_);
+}
+
+void TKestBaseList::SetSoundOn(bool on) {
+  if (on == sound_on_) return;
+  sound_on_ = on;
+  if (media_) media_->SetSoundOn(on);
 }
 
 void TKestBaseList::SetDither(bool dither) {

@@ -28,6 +28,10 @@
 #include "scenario/scene.h"
 #include "scenario/screen_access.h"
 
+namespace kest::media {
+class TMediaManagers;
+}
+
 namespace kest {
 
 class TKestBaseList;
@@ -225,6 +229,18 @@ class TKestBaseList final : public TScene {
   bool Dither() const override;
   void SetDither(bool dither) override;
 
+  // ---- the frame clock (timers and fades count on it); 0 while none is attached
+  void SetFrameClock(const std::int32_t* frame_clock) { frame_clock_ = frame_clock; }
+  std::int32_t FrameClock() const { return frame_clock_ ? *frame_clock_ : 0; }
+  std::int32_t LastFrameTime() const { return last_frame_time_; }
+
+  // ---- sound: the run's media managers (none before "MediaInit" and after "MediaFinal") and
+  // the sound switch ("@SoundON", on at creation), which every manager but the movies' follows
+  void SetMedia(media::TMediaManagers* media);
+  media::TMediaManagers* Media() const { return media_; }
+  bool SoundOn() const { return sound_on_; }
+  void SetSoundOn(bool on);
+
   // ---- expressions that objects keep (an image's LoopWait), run in the interpreter's store;
   // without a runner they have no value
   using ExpressionRunner = std::function<std::optional<std::int32_t>(TKestParser& expression)>;
@@ -312,6 +328,9 @@ class TKestBaseList final : public TScene {
   std::function<void(const std::string&)> notice_;
   TZelkCollection* image_cache_ = nullptr;
   bool dither_ = false;  // kept here while no cache is attached
+  media::TMediaManagers* media_ = nullptr;
+  const std::int32_t* frame_clock_ = nullptr;
+  bool sound_on_ = true;
   std::uint32_t noted_kinds_ = 0;
   MotionLoader motion_loader_;
   ExpressionRunner expression_runner_;

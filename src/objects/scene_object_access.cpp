@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/errors.h"
+#include "media/managers.h"
 #include "objects/components.h"
+#include "objects/messages.h"
 #include "objects/object_commands.h"
 #include "objects/properties.h"
 #include "objects/property_table.h"
 #include "objects/scene_list.h"
 #include "params/conversions.h"
+#include "params/custom_param.h"
 
 namespace kest {
 
@@ -218,6 +222,42 @@ std::optional<bool> TSceneObjectAccess::GetItemFlag(const std::string& object, I
 
 void TSceneObjectAccess::SetItemFlag(const std::string& object, ItemFlag flag, const ItemRef& item, bool value) {
   if (TKestObject* found = list_.FindComponent(object)) found->SetItemFlag(flag, ItemIndex(*found, item), value);
+}
+
+bool TSceneObjectAccess::CreatePropMotion(const PropMotionRequest& request) {
+  if (request.property == nullptr) throw KestError(Message(ObjectMessage::BadProperty));
+  auto* motion = dynamic_cast<TKestPropMotion*>(list_.CreateByKind(LT_PROPMOTION));
+  if (motion == nullptr) return false;
+  if (!request.name.empty()) motion->SetName(request.name);
+  motion->Setup(request.target, request.property->AsInt(), request.end_value.value_or(0),
+                request.duration.value_or(0), request.motion_type.value_or(MT_NORMAL), request.paused.value_or(false));
+  return true;
+}
+
+void TSceneObjectAccess::PlayMedia(const std::string& object) {
+  if (TKestObject* found = Find(list_, object)) found->Play();
+}
+
+ObjectId TSceneObjectAccess::StopMedia(const std::string& object, std::int32_t fade) {
+  TKestObject* found = Find(list_, object);
+  if (found == nullptr || list_.Resolve(found->Id()) != found) return kNoObject;  // none, or a screen
+  if (fade > 0) {
+    const std::string source = AsStr(kest::GetProp(*found, PR_SOURCE));
+    media::TMediaManagers* media = list_.Media();
+    if (!source.starts_with("CD_") && !(media && media->FileExists(source))) return kNoObject;
+    if (found->GetPlayMode() != LP_PLAY && found->GetPlayMode() != LP_PLAYFADE) return kNoObject;
+    kest::SetProp(*found, PR_DELAY, PropValue(fade));
+    found->SetPlayMode(LP_STOPFADE);
+    return found->Id();
+  }
+  found->SetPlayMode(LP_STOP);
+  list_.MarkPendingDelete(*found);
+  return kNoObject;
+}
+
+bool TSceneObjectAccess::ObjectAlive(ObjectId id) const {
+  const TKestObject* object = list_.Resolve(id);
+  return object != nullptr && !list_.IsPendingDelete(*object);
 }
 
 }  // namespace kest

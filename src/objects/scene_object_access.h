@@ -29,6 +29,10 @@ class TSceneObjectAccess final : public TObjectAccess {
   void ShowHistory(const std::string& box, std::int32_t start, std::int32_t count, bool flow) override;
   std::optional<std::array<std::int32_t, 6>> HistoryFormat(const std::string& object) override;
   void ClearHistory(bool lift_limit) override;
+  bool CreatePropMotion(const PropMotionRequest& request) override;
+  void PlayMedia(const std::string& object) override;
+  ObjectId StopMedia(const std::string& object, std::int32_t fade) override;
+  bool ObjectAlive(ObjectId id) const override;
 
   bool ReadProperty(const std::string& object, std::int32_t id, TCustomParam& result) override;
   void WriteProperty(const std::string& object, std::int32_t id, const TCustomParam& value) override;

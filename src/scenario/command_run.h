@@ -94,6 +94,7 @@ void AddObjectCommands(CommandBehaviors& table);
 void AddScreenCommands(CommandBehaviors& table);
 void AddMessageCommands(CommandBehaviors& table);
 void AddCabinetCommands(CommandBehaviors& table);
+void AddMediaCommands(CommandBehaviors& table);
 // Gives the scene's message boxes the running interpreter (text commands, VAR values,
 // "@TextDelay").
 void ConnectMessages(ExecContext& context);

@@ -30,6 +30,7 @@ CommandBehaviors BuildTable() {
   AddValueCommands(table);
   AddObjectCommands(table);
   AddCabinetCommands(table);
+  AddMediaCommands(table);
   AddScreenCommands(table);
   AddMessageCommands(table);
   return table;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "params/object_properties.h"
+#include "scenario/timer_list.h"
 
 namespace kest {
 
@@ -70,6 +71,18 @@ struct MessageInsertion {
   bool events_held = false;  // the interpreter holds events while it shows
 };
 
+// What the PropMotion command sets on the motion it makes; a field without a result is left
+// at the motion's default.
+struct PropMotionRequest {
+  std::string name;
+  std::string target;
+  const TCustomParam* property = nullptr;  // none raises "プロパティ指定が不正です"
+  std::optional<long double> end_value;
+  std::optional<std::int32_t> duration;
+  std::optional<std::int32_t> motion_type;
+  std::optional<bool> paused;
+};
+
 class TObjectAccess : public TObjectProperties {
  public:
   // How the objects run the expressions they keep (the interpreter hands this over).
@@ -119,6 +132,17 @@ class TObjectAccess : public TObjectProperties {
   }
   // ClrHist and Reset: the backlog is emptied; Reset also lifts its entry limit.
   virtual void ClearHistory(bool /*lift_limit*/) {}
+
+  // ---- sounds, movies and property motions
+  // PropMotion: makes the motion; false when the scene cannot.
+  virtual bool CreatePropMotion(const PropMotionRequest& /*request*/) { return false; }
+  // MediaPlay: the named object starts playing from its beginning.
+  virtual void PlayMedia(const std::string& /*object*/) {}
+  // MovieStop: with a fade time above 0 a playing sound or movie (whose file exists, or a CD
+  // track) fades out and the answer is its id, to wait for; otherwise it stops and goes at once
+  // and the answer is kNoObject.
+  virtual ObjectId StopMedia(const std::string& /*object*/, std::int32_t /*fade*/) { return kNoObject; }
+  virtual bool ObjectAlive(ObjectId /*id*/) const { return false; }
 };
 
 }  // namespace kest

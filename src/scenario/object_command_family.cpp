@@ -18,9 +18,9 @@ namespace kest {
 namespace {
 
 // The creation commands whose objects the scene builds, and the kind code of the object each
-// makes (what the object reports as PR_COMPOTYPE). The other creation commands (Timer,
-// ...) stay "not available yet" until their kinds are built; each then needs only its
-// row here.
+// makes (what the object reports as PR_COMPOTYPE). The other creation commands stay "not
+// available yet" until their kinds are built; each then needs only its row here. The object's
+// Created() is the creation's last step (a sound starts playing there).
 struct Creation {
   std::string_view command;
   std::uint8_t kind;
@@ -31,6 +31,8 @@ constexpr Creation kCreations[] = {
     {"Button", 3},    // a picture button (LT_BUTTON)
     {"TileNew", 20},  // a repeated picture (LT_TILE)
     {"MesNew", 13},   // a message box (LT_MES)
+    {"Timer", 15},    // an interval event (LT_TIMER)
+    {"Sound", 17},    // a sound, music or CD track (LT_SOUND)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {

@@ -76,6 +76,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
       options.text_out = value().value_or("");
     } else if (argument == "--dump-vars") {
       options.dump_vars = value().value_or("");
+    } else if (argument == "--audio-out") {
+      options.audio_out = value().value_or("");
     } else if (argument == "--screenshot" || argument == "--screenshot-window") {
       if (const std::optional<std::string> text = value()) {
         const std::size_t colon = text->find(':');
@@ -119,6 +121,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
     }
     if (!parsed.error.empty()) return parsed;
   }
+  // The mixed sound follows the virtual clock; a window plays it on the real device instead.
+  if (!options.audio_out.empty() && !options.headless) parsed.error = "--audio-out needs --headless";
   return parsed;
 }
 
@@ -136,8 +140,10 @@ screen transitions (Flip), message text (message boxes that reveal text with rub
 shadows and links; the backlog; read marks kept across runs), screen captures (SaveScreen), the
 HTTP component, game saves in "save.dat" (GameSave, GameLoad, continue pages, cabinets,
 Reset), the window with its toolbar (exit question, window or full screen), the player's own
-message boxes, and the settings dialog. Sound, menus and the other object kinds are not built
-yet: their commands report "not available yet" and the script goes on.
+message boxes, the settings dialog, and Ogg Vorbis and WAV sound through the player's own mixer
+with the sound switch ("@SoundON"). Menus, MIDI, CD tracks, Windows Media sound, movies and the
+other object kinds are not built yet: their commands report "not available yet" (or that the
+format is not supported yet) and the script goes on.
 
 Options:
   --headless           run without a window: virtual clock, scripted input, memory screen
@@ -166,6 +172,8 @@ Options:
   --text-out FILE|-    one JSON line per page a message box starts to show: frame, box, page,
                        line, command, index, count, source, text (UTF-8), read
   --dump-vars FILE     every variable at exit: NAME<TAB>SCOPE<TAB>TYPE<TAB>VALUE, sorted by name
+  --audio-out FILE.wav the mixed sound of the whole run (headless only) as a WAV file: 44,100 Hz,
+                       16-bit, stereo, one sample frame per 1/44,100 s of virtual time
   --save-dir DIR       keep "save.dat" in DIR instead of the game folder
   --fullscreen         start in full screen
   --no-network         no network access: every HTTP fetch fails at once and OpenUrl opens

@@ -30,6 +30,7 @@ struct PlayerOptions {
   std::string trace;      // trace file, "-" for standard output
   std::string text_out;   // --text-out FILE: each page a message box starts, "-" for standard output
   std::string dump_vars;  // variable dump file
+  std::string audio_out;  // --audio-out FILE.wav: the mixed sound of a headless run
   std::vector<Screenshot> screenshots;
   std::vector<Screenshot> window_screenshots;  // --screenshot-window: dock, scene and any box
   std::string dialog_shots;                    // --dialog-shots DIR: each box as first drawn

@@ -8,6 +8,7 @@
 #include "platform/png_writer.h"
 #include "scenario/call_man.h"
 #include "shell/input_dispatch.h"
+#include "shell/media_run.h"
 #include "shell/messages.h"
 #include "shell/ui/virtual_keys.h"
 
@@ -96,6 +97,7 @@ LoopEnd PlayLoop::Run() {
     AfterModal();  // a box the script showed during the frame
     if (result == FrameResult::Skipped) continue;  // a gap too long to count (a stalled system)
     if (result == FrameResult::Drawn) Present();
+    if (options_.media) options_.media->AfterFrame();
     RefreshWindow();
     ShowPointer();
     if (!TakeScreenshots(frame)) return LoopEnd::Failed;
@@ -114,11 +116,15 @@ void PlayLoop::Handle(const platform::InputEvent& event) {
     return;
   }
   if (std::holds_alternative<platform::Activate>(event)) {
-    if (!active_) session_.Clock().Restart(platform_.Tick());  // the time in the background does not count
+    if (!active_) {
+      session_.Clock().Restart(platform_.Tick());  // the time in the background does not count
+      if (options_.media) options_.media->SetActive(true);
+    }
     active_ = true;
     return;
   }
   if (std::holds_alternative<platform::Deactivate>(event)) {
+    if (active_ && options_.media) options_.media->SetActive(false);
     active_ = false;
     control_held_ = alt_held_ = false;
   }

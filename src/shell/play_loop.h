@@ -37,12 +37,15 @@ class HeadlessPlatform;
 
 namespace kest::shell {
 
+class MediaRun;
+
 struct LoopOptions {
   std::optional<std::uint32_t> frames;  // stop after this many frames
   std::uint32_t frame_ms = 16;          // the virtual frame time of a headless run
   std::vector<Screenshot> screenshots;
   std::vector<Screenshot> window_screenshots;  // the window's whole picture (--screenshot-window)
   std::uint32_t* frame_number = nullptr;       // kept at the number of the frame being run
+  MediaRun* media = nullptr;                   // pauses in the background; pulled by the clock without a device
 };
 
 // What the loop draws with and on: the window's picture, the toolbar (none: a window without

@@ -20,6 +20,7 @@ PlayerSession::PlayerSession(const SessionStart& start, TProjectHost& host)
   if (start.seed) functions_.SetRandomSeed(*start.seed);
   RegisterLayeredImageLoader();
   scene_.SetImageCache(&zelk_man_);
+  scene_.SetFrameClock(&clock_.FrameClock);
   if (start.glyph_engine) {
     text_glyphs_ = std::make_unique<TFontPixelManager>(start.glyph_engine());
     scene_.Messages().glyphs = text_glyphs_.get();

@@ -16,7 +16,7 @@ namespace {
 enum : std::uint8_t {
   kLClick = 1, kRClick = 2, kLPush = 3, kRPush = 4, kMouseX = 5, kMouseY = 6, kHistoryCount = 8, kScrWidth = 12,
   kScrHeight = 13, kPCTickCount = 15, kFonts = 24, kFixedFonts = 25, kFullScr = 26, kCGDither = 31, kKeyPush = 35,
-  kKeyClick = 36, kDisplayModeCount = 37, kDisplayModeIndex = 38, kTitle = 39, kActiveCompo = 41, kKeyRepeat = 42,
+  kKeyClick = 36, kDisplayModeCount = 37, kDisplayModeIndex = 38, kTitle = 39, kSoundON = 40, kActiveCompo = 41, kKeyRepeat = 42,
   kHistoryMaxCount = 43, kWheelDown = 47, kWheelUp = 48,
 };
 
@@ -66,6 +66,7 @@ bool TPlayerState::ReadBool(std::uint8_t sys_index, std::int32_t element) {
     case kRPush: return active.RightPush();
     case kFullScr: return screen_.FullScreen();
     case kCGDither: return scene_.Dither();
+    case kSoundON: return scene_.SoundOn();
     case kKeyPush: return key(&TKestBaseList::KeyState);
     case kKeyClick: return key(&TKestBaseList::KeyPressed);
     case kKeyRepeat: return key(&TKestBaseList::KeyPressedOrRepeated);
@@ -115,6 +116,7 @@ void TPlayerState::WriteBool(std::uint8_t sys_index, bool value) {
     case kRClick: active.right_click = value; return;
     case kFullScr: screen_.ToggleFullScreen(value); return;
     case kCGDither: scene_.SetDither(value); return;
+    case kSoundON: scene_.SetSoundOn(value); return;
     default: interpreter_->WriteBool(sys_index, value);
   }
 }

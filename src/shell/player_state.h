@@ -4,7 +4,7 @@
 // "@WheelUp"), the keys ("@KeyPush", "@KeyClick", "@KeyRepeat": 256 keys, then wheel down and
 // wheel up), the focus ("@ActiveCompo"), the screen ("@ScrWidth", "@ScrHeight", "@FullScr",
 // "@DisplayModeCount", "@DisplayModeIndex"), the backlog ("@HistoryCount", "@HistoryMaxCount"),
-// "@Title", "@CGDither", and the system's ("@PCTickCount": the platform's millisecond tick,
+// "@Title", "@CGDither", the sound switch ("@SoundON"), and the system's ("@PCTickCount": the platform's millisecond tick,
 // virtual when headless; "@Fonts" and "@FixedFonts": the font lists, read once). Everything else
 // goes on to the interpreter's state.
 

@@ -20,6 +20,7 @@
 #include "shell/game_ini_location.h"
 #include "shell/dialog_shots.h"
 #include "shell/instance_lock.h"
+#include "shell/media_run.h"
 #include "shell/message_boxes.h"
 #include "shell/platform_host.h"
 #include "shell/play_loop.h"
@@ -120,8 +121,7 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
     ~NetPolicyScope() { net::SetNetPolicy({}); }
   } net_policy_scope;
 
-  // The sound settings wait for the media layer, which reads them when it opens its output.
-  [[maybe_unused]] const SoundSettings sound = ReadGameIni(ChooseGameIni(program_folder, options.ini).read_path);
+  const SoundSettings sound = ReadGameIni(ChooseGameIni(program_folder, options.ini).read_path);
 
   const SaveLocation save = ChooseSaveFolder(game_folder, options.save_dir);
   if (save.moved) err << "kestplayer: " << game_folder << " cannot be written; saves are kept in " << save.folder << '\n';
@@ -189,6 +189,15 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
   if (options.fullscreen) screen.ToggleFullScreen(true);
   ConnectPlayerState(*session, screen, platform, *display);
   ConnectPlayerFunctions(*session, screen, platform, log, {.network = !options.no_network});
+  std::optional<MediaRun> media;  // "MediaInit"
+  try {
+    media.emplace(*session, platform, MediaRunOptions{.direct_sound = sound.direct_sound,
+                                                       .delay_time = sound.delay_time,
+                                                       .audio_out = options.audio_out});
+  } catch (const std::runtime_error& error) {
+    err << "kestplayer: " << ErrorText(error) << '\n';
+    return kExitFailed;
+  }
 
   TCallMan& call_man = *project.CallMan();
   if (trace) call_man.SetTrace(&*trace);
@@ -214,7 +223,8 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
                  .frame_ms = options.frame_ms,
                  .screenshots = options.screenshots,
                  .window_screenshots = options.window_screenshots,
-                 .frame_number = &frame_number});
+                 .frame_number = &frame_number,
+                 .media = &*media});
   try {
     if (loop.Run() == LoopEnd::Failed) status = kExitFailed;
     if (!project.LoadRejected().empty()) {
@@ -231,6 +241,11 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
     status = kExitFailed;
   }
   session->EndProject();  // writes the status data
+  if (const std::string why = media->FinishAudioOut(); !why.empty()) {
+    err << "kestplayer: " << why << '\n';
+    status = kExitFailed;
+  }
+  media.reset();  // "MediaFinal"
   if (trace) trace->Flush();
   if (text_out) text_out->Flush();
   TextOutFile::Detach(session->Scene().Messages());

@@ -60,6 +60,8 @@ TEST(PropertyMatrix, EveryKindKeepsItsPropertiesAndIgnoresTheOthers) {
       if (id == PR_NAME || id == PR_PARENT || id == PR_APPEARX || id == PR_APPEARY) continue;
       // A message box's page index names one of its pages (its own tests cover it).
       if (kind == LT_MES && id == PR_INDEX) continue;
+      // A sound's position is its media item's: 0 without one (media_objects_test covers it).
+      if (kind == LT_SOUND && id == PR_INDEX) continue;
       const PropValue before = GetProp(*object, id);
       SCOPED_TRACE(std::string(KindName(kind)) + " " + std::string(kProperties[id].name));
       EXPECT_EQ(before.index(), ZeroValue(kProperties[id].value).index());

@@ -15,8 +15,7 @@ namespace {
 
 // Each type not built yet, with the work it waits for.
 const std::map<std::string, std::string, std::less<>> kWaiting = {
-    {"Timer", "media"},          {"Movie", "media"},        {"Sound", "media"},
-    {"MovieStop", "media"},      {"MediaPlay", "media"},    {"PropMotion", "media"},
+    {"Movie", "movies"},
     {"Menu", "menus"},           {"MenuClose", "menus"},    {"MapImgNew", "menus"},
     {"PrevMenuNew", "menus"},    {"Cinema", "effects"},     {"Caption", "effects"},
     {"CGCaption", "effects"},    {"ParticleNew", "effects"}, {"FireNew", "effects"},

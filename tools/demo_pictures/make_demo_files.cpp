@@ -1,4 +1,4 @@
-// Writes the demo title's pictures, motion file and pointer into the compiled title:
+// Writes the demo title's pictures, motion file, pointer and sounds into the compiled title:
 // `make_demo_files DIR` reads DIR/kest.kpb for the identification code that scrambles the
 // gallery's background.
 
@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const Bytes project_bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     demo::WriteGalleryFiles(folder, ReadProjectFile(project_bytes, "kest.kpb").ImageSeed);
     demo::WriteAnimationFiles(folder);
+    demo::WriteMusicFiles(folder);
   } catch (const std::exception& error) {
     std::cerr << "make_demo_files: " << error.what() << "\n";
     return 1;

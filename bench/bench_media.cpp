@@ -1,0 +1,154 @@
+// The mixer and the Vorbis decoder beside their yardsticks, in one run:
+//   - 16 and 64 voices of 16-bit stereo mixed with gain and pan by TMixer, against
+//     SDL_MixAudioFormat adding the same voices at the same volume (it has no pan);
+//   - Ogg Vorbis decoded through our stream callbacks (a range stream over an archive-like file),
+//     against libvorbisfile reading a memory buffer through its own plain callbacks.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
+#include <vector>
+
+#include "media/mixer.h"
+#include "media/vorbis_decoder.h"
+#include "support/sound_fixtures.h"
+#include "vfs/stream.h"
+
+namespace {
+
+using namespace kest;
+
+constexpr std::size_t kBlockFrames = 1024;  // one pull of the output, about 23 ms
+
+// A looping voice over samples kept in memory.
+class TLoopSource final : public media::TRateConverter {
+ public:
+  explicit TLoopSource(const std::vector<std::int16_t>& samples) : samples_(samples) {}
+  std::size_t Read(std::int16_t* stereo, std::size_t frames) override {
+    const std::size_t total = samples_.size() / 2;
+    for (std::size_t i = 0; i < frames; ++i, position_ = (position_ + 1) % total) {
+      stereo[2 * i] = samples_[2 * position_];
+      stereo[2 * i + 1] = samples_[2 * position_ + 1];
+    }
+    return frames;
+  }
+  bool Seek(std::int64_t frame) override {
+    position_ = static_cast<std::size_t>(frame) % (samples_.size() / 2);
+    return true;
+  }
+  std::int64_t LengthFrames() const override { return static_cast<std::int64_t>(samples_.size() / 2); }
+
+ private:
+  const std::vector<std::int16_t>& samples_;
+  std::size_t position_ = 0;
+};
+
+const std::vector<std::int16_t>& Tone() {
+  static const std::vector<std::int16_t> tone = test::Sine(44100, 2, 441, 6000, 44100);
+  return tone;
+}
+
+void BM_MixerVoices(benchmark::State& state) {
+  media::TMixer mixer;
+  for (int i = 0; i < state.range(0); ++i) {
+    const media::VoiceId voice = mixer.Add(std::make_unique<TLoopSource>(Tone()));
+    mixer.Seek(voice, i * 97);
+    mixer.SetLevel(voice, -600);
+    mixer.SetPan(voice, (i % 3 - 1) * 1000);
+    mixer.SetRepeat(voice, true);
+    mixer.Play(voice);
+  }
+  std::vector<std::int16_t> out(kBlockFrames * 2);
+  for (auto _ : state) {
+    mixer.Mix(out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  // One block is 1,024 / 44,100 s of sound: CPU time per block ÷ 23.2 ms is the share of a core.
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBlockFrames));
+}
+BENCHMARK(BM_MixerVoices)->Arg(16)->Arg(64);
+
+// The yardstick: each voice's block copied out of the same loop, then added by SDL at the
+// volume that matches -6 dB (64 of 128).
+void BM_SdlMixAudioFormat(benchmark::State& state) {
+  std::vector<TLoopSource> sources;
+  for (int i = 0; i < state.range(0); ++i) {
+    sources.emplace_back(Tone());
+    sources.back().Seek(i * 97);
+  }
+  std::vector<std::int16_t> out(kBlockFrames * 2), block(kBlockFrames * 2);
+  const Uint32 bytes = static_cast<Uint32>(out.size() * 2);
+  for (auto _ : state) {
+    std::memset(out.data(), 0, bytes);
+    for (TLoopSource& source : sources) {
+      source.Read(block.data(), kBlockFrames);
+      SDL_MixAudioFormat(reinterpret_cast<Uint8*>(out.data()), reinterpret_cast<const Uint8*>(block.data()),
+                         AUDIO_S16SYS, bytes, 64);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  // One block is 1,024 / 44,100 s of sound: CPU time per block ÷ 23.2 ms is the share of a core.
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBlockFrames));
+}
+BENCHMARK(BM_SdlMixAudioFormat)->Arg(16)->Arg(64);
+
+const Bytes& TenSecondsOfVorbis() {
+  static const Bytes file = test::EncodeVorbis(2, 44100, test::Sine(44100, 2, 441, 8000, 10 * 44100));
+  return file;
+}
+
+void BM_VorbisOurStreams(benchmark::State& state) {
+  std::vector<std::int16_t> out(4096 * 2);
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    auto decoder = media::OpenVorbis(std::make_unique<TMemoryStream>(TenSecondsOfVorbis(), "bench.ogg"));
+    while (const std::size_t got = decoder->Read(out.data(), 4096)) frames += static_cast<std::int64_t>(got);
+  }
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_VorbisOurStreams)->Unit(benchmark::kMillisecond);
+
+struct Memory {
+  const Bytes* bytes;
+  std::size_t position = 0;
+};
+
+void BM_VorbisMemoryBuffer(benchmark::State& state) {
+  const ov_callbacks callbacks{
+      [](void* out, std::size_t size, std::size_t count, void* source) -> std::size_t {
+        auto& m = *static_cast<Memory*>(source);
+        const std::size_t n = std::min(size * count, m.bytes->size() - m.position);
+        std::memcpy(out, m.bytes->data() + m.position, n);
+        m.position += n;
+        return n / size;
+      },
+      [](void* source, ogg_int64_t offset, int whence) -> int {
+        auto& m = *static_cast<Memory*>(source);
+        const std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<std::int64_t>(m.position)
+                                                                               : static_cast<std::int64_t>(m.bytes->size());
+        m.position = static_cast<std::size_t>(std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(m.bytes->size())));
+        return 0;
+      },
+      nullptr,
+      [](void* source) -> long { return static_cast<long>(static_cast<Memory*>(source)->position); }};
+  std::vector<char> out(4096 * 4);
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    Memory memory{&TenSecondsOfVorbis()};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0) {
+      state.SkipWithError("ov_open_callbacks");
+      return;
+    }
+    int section = 0;
+    long got = 0;
+    while ((got = ov_read(&file, out.data(), static_cast<int>(out.size()), 0, 2, 1, &section)) > 0) frames += got / 4;
+    ov_clear(&file);
+  }
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_VorbisMemoryBuffer)->Unit(benchmark::kMillisecond);
+
+}  // namespace

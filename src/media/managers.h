@@ -1,0 +1,173 @@
+#pragma once
+// The media managers: each is a list of the items of its kind, with the sound switch (Enabled)
+// and the pause for the window's background (Suspended).
+//
+//   OggMan    .ogg, .wav                   TOggItem: a voice of the mixer; with "DirectSound" off
+//                                          TOggWaveItem: a buffer of the own wave output
+//   WmpMan    .wma, .asf, .wmv as sound    not built yet (the item stays silent, one note)
+//   CddaMan   "CD_" + track number         not built yet (the item never plays)
+//   MidiMan   .mid, .sgt                   not made yet: MIDI sounds open nothing (one note)
+//   VideoMan  movies                       not built yet (the item stays empty, one note)
+//   WaveMan   a list no kind fills
+//
+// Items are addressed by ids that are never reused: a closed item's id finds nothing, and the
+// object holding it then answers as without an item.
+//
+// A refused file still opens an item: it has no voice, is silent and answers 0 everywhere; the
+// fault is reported once through the note sink, with the file and what is wrong.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "media/media_item.h"
+#include "media/media_library.h"
+
+namespace kest {
+class TVrFileManager;
+}
+
+namespace kest::media {
+
+using ItemId = std::int32_t;
+
+// game.ini's sound settings: "DirectSound" chooses the library's voices (true) or the player's
+// own wave output for Ogg and WAV; DelayTime sizes the own output's blocks.
+struct SoundOptions {
+  bool direct_sound = true;
+  std::int32_t delay_time = 500;
+};
+
+struct MediaContext {
+  TVrFileManager& files;
+  TKestMediaLibrary& library;
+  // Receives each fault once (CP932 text).
+  std::function<void(const std::string&)> note;
+  SoundOptions sound;
+};
+
+class TMediaManager {
+ public:
+  explicit TMediaManager(MediaContext context) : context_(std::move(context)) {}
+  virtual ~TMediaManager() = default;
+  TMediaManager(const TMediaManager&) = delete;
+  TMediaManager& operator=(const TMediaManager&) = delete;
+
+  // A new item for the file; 0 when the manager makes none for such a name.
+  ItemId Open(const std::string& file_name);
+  TDMediaItem* Find(ItemId id);
+  void Close(ItemId id);
+  void Clear();
+  std::size_t Count() const { return items_.size(); }
+
+  // Pauses what plays and marks it; only when enabled and not yet suspended.
+  void SuspendAll();
+  // Plays every marked item; only when enabled and suspended.
+  void ResumeAll();
+  // The sound switch: off suspends, then clears Enabled; on sets it, then resumes.
+  void SetEnabled(bool enabled);
+  bool Enabled() const { return enabled_; }
+  bool Suspended() const { return suspended_; }
+
+ protected:
+  virtual std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) = 0;
+  MediaContext& Context() { return context_; }
+
+ private:
+  MediaContext context_;
+  std::map<ItemId, std::unique_ptr<TDMediaItem>> items_;
+  ItemId next_id_ = 1;
+  bool enabled_ = true;
+  bool suspended_ = false;
+};
+
+class TWaveOutput;
+
+// Ogg and WAV: a voice of the mixer each (TOggItem), or with "DirectSound" off a buffer of the
+// own wave output (TOggWaveItem), which the first such item opens.
+class TOggManager final : public TMediaManager {
+ public:
+  explicit TOggManager(MediaContext context);
+  ~TOggManager() override;
+
+ protected:
+  std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) override;
+
+ private:
+  std::unique_ptr<TWaveOutput> wave_output_;
+};
+
+// The kinds not built yet: each opens an item that stays silent and reports once, with the file
+// name, that the kind is not supported yet.
+class TUnbuiltManager final : public TMediaManager {
+ public:
+  TUnbuiltManager(MediaContext context, std::string what) : TMediaManager(std::move(context)), what_(std::move(what)) {}
+
+ protected:
+  std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) override;
+
+ private:
+  std::string what_;
+};
+
+// A real path ("/x", "\x", "C:x"): it opens nothing, only names inside the title are read.
+bool IsOutsidePath(std::string_view name);
+
+// The manager a sound file name goes to, by its extension (in lower case) or its "CD_" prefix.
+enum class ManagerKind { kNone, kOgg, kWmp, kCdda, kMidi };
+ManagerKind ManagerKindOfName(std::string_view file_name);
+
+// The list no kind fills: it only takes part in the sound switch.
+class TWaveManager final : public TMediaManager {
+ public:
+  using TMediaManager::TMediaManager;
+
+ protected:
+  std::unique_ptr<TDMediaItem> MakeItem(const std::string&) override { return nullptr; }
+};
+
+// The managers of one run, made at "MediaInit" and freed at "MediaFinal".
+class TMediaManagers {
+ public:
+  TMediaManagers(TVrFileManager& files, TKestMediaLibrary& library, std::function<void(const std::string&)> note,
+                 SoundOptions sound = {});
+
+  TMediaManager& OggMan() { return *ogg_; }
+  TMediaManager& WmpMan() { return *wmp_; }
+  TMediaManager& CddaMan() { return *cdda_; }
+  TMediaManager* MidiMan() { return midi_.get(); }  // none until MIDI is built
+  TMediaManager& VideoMan() { return *video_; }
+  TMediaManager& WaveMan() { return *wave_; }
+
+  // The manager for a sound file name, or none.
+  TMediaManager* ManagerFor(std::string_view file_name);
+  TMediaManager* ManagerOfKind(ManagerKind kind);
+  // Whether a name opens a file of the title (EnsureFile): "CD_" names need none.
+  bool FileExists(const std::string& file_name);
+
+  // The scene's sound switch: every manager but VideoMan.
+  void SetSoundOn(bool on);
+  bool SoundOn() const { return sound_on_; }
+  // The window went to the background / came back.
+  void Deactivate();
+  void Activate();
+
+  // The MIDI output ports ("MIDIマッパー" first when MIDI plays); none without MidiMan.
+  std::vector<std::string> MidiPorts() const;
+
+ private:
+  template <typename F>
+  void ForSoundManagers(F&& f);
+
+  TVrFileManager& files_;
+  std::function<void(const std::string&)> note_;
+  std::unique_ptr<TMediaManager> wave_, wmp_, ogg_, cdda_, midi_, video_;
+  bool sound_on_ = true;
+  bool midi_noted_ = false;
+};
+
+}  // namespace kest::media
