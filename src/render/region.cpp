@@ -80,6 +80,17 @@ TRegion TRegion::Polygon(std::span<const RegionPoint> points) {
     }
     // A centre 2x + 1 lies strictly between the doubled extremes: min_x <= x < max_x.
     region.bounds_ = {min_x, min_y, max_x, max_y};
+    const std::size_t n = region.points_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const RegionPoint& a = region.points_[i];
+      const RegionPoint& b = region.points_[i + 1 == n ? 0 : i + 1];
+      if (a.y == b.y) continue;
+      const bool down = a.y < b.y;
+      const RegionPoint& l = down ? a : b;
+      const RegionPoint& h = down ? b : a;
+      region.edges_.push_back({2 * std::int64_t{l.x}, 2 * std::int64_t{l.y}, 2 * std::int64_t{h.x}, 2 * std::int64_t{h.y}, down ? 1 : -1});
+    }
+    std::sort(region.edges_.begin(), region.edges_.end(), [](const Edge& a, const Edge& b) { return a.ly < b.ly; });
   }
   return region;
 }
@@ -90,20 +101,12 @@ std::int32_t TRegion::Winding(std::int32_t x, std::int32_t y) const {
   if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return 0;
   const std::int64_t px = 2 * std::int64_t{x} + 1, py = 2 * std::int64_t{y} + 1;
   std::int32_t winding = 0;
-  const std::size_t n = points_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const RegionPoint& p0 = points_[i];
-    const RegionPoint& p1 = points_[i + 1 == n ? 0 : i + 1];
-    const std::int64_t ax = 2 * std::int64_t{p0.x}, ay = 2 * std::int64_t{p0.y};
-    const std::int64_t bx = 2 * std::int64_t{p1.x}, by = 2 * std::int64_t{p1.y};
-    // py is odd and every vertex row even, so it is never equal to ay or by.
-    if ((ay < py) == (by < py)) continue;
-    const std::int64_t side = (bx - ax) * (py - ay) - (px - ax) * (by - ay);
-    if (ay < py) {
-      if (side > 0) ++winding;
-    } else if (side < 0) {
-      --winding;
-    }
+  // py is odd and every vertex row even, so an edge's ends are never on the centre's row. An edge
+  // from l down to h counts when the centre lies left of it: (hx - lx)(py - ly) > (px - lx)(hy - ly).
+  for (const Edge& e : edges_) {
+    if (e.ly > py) break;  // sorted by their upper ends
+    if (e.hy < py) continue;
+    if ((e.hx - e.lx) * (py - e.ly) > (px - e.lx) * (e.hy - e.ly)) winding += e.direction;
   }
   return winding;
 }
@@ -169,25 +172,22 @@ void TRegion::RasterizeEllipseRows(const MaskCanvas& mask, RegionPoint origin) c
 void TRegion::RasterizePolygonRows(const MaskCanvas& mask, RegionPoint origin) const {
   const std::int64_t first = std::max<std::int64_t>(std::int64_t{bounds_.top} - origin.y, 0);
   const std::int64_t last = std::min<std::int64_t>(std::int64_t{bounds_.bottom} - origin.y, mask.height);
-  const std::size_t n = points_.size();
+  std::vector<const Edge*> active;
   std::vector<Crossing> crossings;
-  crossings.reserve(n);
+  std::size_t next = 0;
   for (std::int64_t row = first; row < last; ++row) {
     const std::int64_t py = 2 * (row + origin.y) + 1;
+    // The edges that span this centre row: take in those that start above it, drop those that
+    // ended above it.
+    while (next < edges_.size() && edges_[next].ly < py) active.push_back(&edges_[next++]);
+    std::erase_if(active, [py](const Edge* e) { return e->hy < py; });
     crossings.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-      const RegionPoint& p0 = points_[i];
-      const RegionPoint& p1 = points_[i + 1 == n ? 0 : i + 1];
-      const std::int64_t ay = 2 * std::int64_t{p0.y}, by = 2 * std::int64_t{p1.y};
-      if ((ay < py) == (by < py)) continue;
-      // Orient the edge from its low row (l) to its high row (h). Pixel x is left of the crossing
-      // when 2x + 1 < lx + (py - ly)(hx - lx) / d, that is x < ceil(((py - ly)(hx - lx) - (1 - lx) d) / 2d).
-      const bool down = ay < py;
-      const std::int64_t lx = 2 * std::int64_t{down ? p0.x : p1.x}, ly = down ? ay : by;
-      const std::int64_t hx = 2 * std::int64_t{down ? p1.x : p0.x}, hy = down ? by : ay;
-      const std::int64_t d = hy - ly;
-      const std::int64_t numerator = (py - ly) * (hx - lx) - (1 - lx) * d;
-      crossings.push_back({CeilDiv(numerator, 2 * d), down ? 1 : -1});
+    for (const Edge* e : active) {
+      // Pixel x is left of the crossing when 2x + 1 < lx + (py - ly)(hx - lx) / d, that is
+      // x < ceil(((py - ly)(hx - lx) - (1 - lx) d) / 2d).
+      const std::int64_t d = e->hy - e->ly;
+      const std::int64_t numerator = (py - e->ly) * (e->hx - e->lx) - (1 - e->lx) * d;
+      crossings.push_back({CeilDiv(numerator, 2 * d), e->direction});
     }
     std::sort(crossings.begin(), crossings.end(),
               [](const Crossing& a, const Crossing& b) { return a.threshold < b.threshold; });

@@ -68,6 +68,14 @@ class TRegion {
   // Rectangle and ellipse: inclusive, ordered, clamped.
   std::int32_t left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;
   std::vector<RegionPoint> points_;  // clamped
+  // The polygon's edges in doubled coordinates, each from its upper end (l) to its lower end (h),
+  // sorted by the upper end; `direction` is +1 for an edge drawn downward, -1 upward. Horizontal
+  // edges are left out: no centre row meets them.
+  struct Edge {
+    std::int64_t lx, ly, hx, hy;
+    std::int32_t direction;
+  };
+  std::vector<Edge> edges_;
   Rect bounds_;
 };
 
