@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "objects/components/custom_image.h"
+#include "objects/components/menu.h"
 #include "objects/messages.h"
 #include "objects/properties.h"
 #include "objects/property_table.h"
@@ -81,6 +82,11 @@ TKestObject* CreateObject(TKestBaseList& list, std::uint8_t kind, const Property
   // Without a parent a control would never show: creation puts it on the active screen.
   if (control && !parent_given) control->SetParent(&list.ActiveScreen());
   if (control) control->Invalidate();
+  // A menu opens once made: animated when it has a PR_DELAY, at once otherwise.
+  if (auto* menu = dynamic_cast<TKestMenu*>(object)) {
+    const std::optional<PropValue> delay = menu->ReadProperty(PR_DELAY);
+    menu->SetPlayMode(delay && AsInt(*delay) != 0 ? LP_PLAYFADE : LP_PLAY);
+  }
   return object;
 }
 

@@ -31,6 +31,8 @@ constexpr Creation kCreations[] = {
     {"Button", 3},    // a picture button (LT_BUTTON)
     {"TileNew", 20},  // a repeated picture (LT_TILE)
     {"MesNew", 13},   // a message box (LT_MES)
+    {"Menu", 12},     // a list of choices (LT_MENU), opened once its properties are applied
+    {"MapImgNew", 18},  // a picture whose regions are the choices (LT_MAPIMG)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {
@@ -106,6 +108,13 @@ void ExecuteObjDel(ExecContext& context) {
   objects.Delete(context.StrOr(0, ""));
 }
 
+// Fields: the object. A name that finds nothing is passed over: waiting for it would hold the
+// script at this command for good.
+void ExecuteMenuClose(ExecContext& context) {
+  context.Advance();
+  ObjectsOf(context).CloseMenu(context.StrOr(0, ""));
+}
+
 }  // namespace
 
 void AddObjectCommands(CommandBehaviors& table) {
@@ -113,6 +122,7 @@ void AddObjectCommands(CommandBehaviors& table) {
   table[FindCommandSpec("GetProp")->id] = {.execute = ExecuteGetProp};
   table[FindCommandSpec("SetProp")->id] = {.execute = ExecuteSetProp};
   table[FindCommandSpec("ObjDel")->id] = {.execute = ExecuteObjDel};
+  table[FindCommandSpec("MenuClose")->id] = {.execute = ExecuteMenuClose};
 }
 
 }  // namespace kest

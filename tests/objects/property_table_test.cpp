@@ -60,6 +60,8 @@ TEST(PropertyMatrix, EveryKindKeepsItsPropertiesAndIgnoresTheOthers) {
       if (id == PR_NAME || id == PR_PARENT || id == PR_APPEARX || id == PR_APPEARY) continue;
       // A message box's page index names one of its pages (its own tests cover it).
       if (kind == LT_MES && id == PR_INDEX) continue;
+      // A menu's index and top index are clamped to its items (its own tests cover them).
+      if (kind == LT_MENU && (id == PR_INDEX || id == PR_TOPINDEX)) continue;
       const PropValue before = GetProp(*object, id);
       SCOPED_TRACE(std::string(KindName(kind)) + " " + std::string(kProperties[id].name));
       EXPECT_EQ(before.index(), ZeroValue(kProperties[id].value).index());
