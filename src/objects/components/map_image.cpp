@@ -140,7 +140,8 @@ void TKestMapImage::KeyRepeat() {
     const auto count = static_cast<std::int32_t>(regions_.size());
     // Left and Up step back, Right and Down forward, wrapping; from no region the first or last.
     for (const std::uint8_t key : {std::uint8_t{37}, std::uint8_t{38}, std::uint8_t{39}, std::uint8_t{40}}) {
-      if (!Owner().KeyPressedOrRepeated(key)) continue;
+      // A key pressed and released within one frame still counts as pressed.
+      if (!Owner().KeyPressedOrRepeated(key) && !Owner().KeyPressed(key)) continue;
       const bool back = key == 37 || key == 38;
       const std::int32_t next = hover_ < 0 ? (back ? count - 1 : 0) : (hover_ + (back ? count - 1 : 1)) % count;
       SetHover(next);

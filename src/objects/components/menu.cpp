@@ -455,7 +455,8 @@ void TKestCustomListBox::LBtnUp() {
 void TKestCustomListBox::KeyRepeat() {
   if (TakesInput()) {
     for (const std::uint8_t key : {std::uint8_t{38}, std::uint8_t{40}, std::uint8_t{33}, std::uint8_t{34}}) {
-      if (!Owner().KeyPressedOrRepeated(key)) continue;
+      // A key pressed and released within one frame still counts as pressed.
+      if (!Owner().KeyPressedOrRepeated(key) && !Owner().KeyPressed(key)) continue;
       const ListMove move = MoveByKey(key, hover_index_, Content());
       SetTopIndex(move.top);
       SetHover(static_cast<std::int32_t>(move.hover));
