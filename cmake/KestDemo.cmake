@@ -1,7 +1,8 @@
 # The demo title is compiled from its source by the title tool at every build, so the demo and
 # the compiler can never drift apart. kestplayer plays it when it finds no title beside itself.
 file(GLOB KEST_DEMO_SOURCES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/demo/*.kss"
-     "${PROJECT_SOURCE_DIR}/demo/project.kest" "${PROJECT_SOURCE_DIR}/demo/*.tsv")
+     "${PROJECT_SOURCE_DIR}/demo/project.kest" "${PROJECT_SOURCE_DIR}/demo/*.tsv"
+     "${PROJECT_SOURCE_DIR}/demo/*.regions" "${PROJECT_SOURCE_DIR}/demo/*.prevmenu")
 set(KEST_DEMO_FOLDER "${CMAKE_BINARY_DIR}/demo/title" CACHE INTERNAL "the compiled demo title")
 add_custom_command(
   OUTPUT "${KEST_DEMO_FOLDER}/kest.kpb"

@@ -56,6 +56,20 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   SetProp(mes, PR_CAPTURELINK, true);
   SetProp(mes, PR_TEXT, std::string("ab<BR><A HREF=\"t\">cd</A><CLEAR>e<VAR NAME=\"n\">f"));
   SetProp(mes, PR_INDEX, std::int32_t{1});
+  // A menu mid-open with check marks and a scroll picture, and a selection image closing (no
+  // image cache: neither loads a picture or a region file).
+  TKestObject& menu = make(LT_MENU, list.ActiveScreen());
+  SetProp(menu, PR_TEXT, std::string("one\r\ntwo\r\nthree\r\nfour\r\nfive"));
+  SetProp(menu, PR_ROWCOUNT, std::int32_t{2});
+  SetProp(menu, PR_SCROLLSOURCE, std::string("scroll.zel"));
+  SetProp(menu, PR_ONSELECT, std::string("page:chosen"));
+  SetProp(menu, PR_DELAY, std::int32_t{300});
+  menu.SetItemFlag(ItemFlag::Checked, 3, true);
+  static_cast<TKestMenu&>(menu).SetPlayMode(LP_PLAYFADE);
+  TKestObject& map = make(LT_MAPIMG, panel);
+  SetProp(map, PR_MAPSOURCE, std::string("room.map"));
+  SetProp(map, PR_ONMAPIN, std::string("page:in"));
+  static_cast<TKestMapImage&>(map).RequestClose();
   // HTTP objects: one idle, one whose fetch failed, and one with a body received (read from a
   // stream written here, as no fetch runs while the seeds are made).
   net::SetNetPolicy({.network = false});
@@ -89,10 +103,11 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   }
   // The first byte selects the version (100 + byte % 40): 34 is the version saves are written
   // in; 3 and 4 give the layouts of 103 and 104 (the timer's gate); 12 and 19 those of a
-  // message box before 113 and 120.
+  // message box before 113 and 120; 14 and 30 those of a selection image before 115 and of a
+  // menu before 131.
   std::vector<Bytes> seeds;
   // 7, 8, 25, 26, 28 and 29 cross the gates of the sound (107, 128) and the motion (126).
-  for (std::uint8_t selector : {34, 3, 4, 12, 19, 7, 8, 25, 26, 28, 29}) {
+  for (std::uint8_t selector : {34, 3, 4, 12, 19, 14, 30, 7, 8, 25, 26, 28, 29}) {
     ByteWriter out;
     out.U8(selector);
     list.SaveToStream(out, 100 + selector);

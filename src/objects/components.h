@@ -11,6 +11,8 @@
 #include "objects/components/button.h"
 #include "objects/components/image.h"
 #include "objects/components/images.h"
+#include "objects/components/map_image.h"
+#include "objects/components/menu.h"
 #include "objects/components/prop_motion.h"
 #include "objects/components/sound.h"
 #include "objects/components/timer.h"
@@ -53,7 +55,6 @@ class TKestKindControl : public TKestPlainControl {
  public:
   explicit TKestKindControl(TKestBaseList& owner) : TKestPlainControl(owner, Kind) {}
 };
-using TKestMapImage = TKestKindControl<LT_MAPIMG>;
 using TKestFire = TKestKindControl<LT_FIRE>;
 using TKestWave = TKestKindControl<LT_WAVE>;
 using TKestParticle = TKestKindControl<LT_PARTICLE>;
@@ -65,14 +66,6 @@ using TKestEdit = TKestKindControl<LT_EDIT>;
 using TKestMemo = TKestKindControl<LT_MEMO>;
 using TKestGauge = TKestKindControl<LT_GAUGE>;
 
-class TKestCustomListBox : public TKestPlainControl {
- public:
-  using TKestPlainControl::TKestPlainControl;
-};
-class TKestMenu : public TKestCustomListBox {
- public:
-  explicit TKestMenu(TKestBaseList& owner) : TKestCustomListBox(owner, LT_MENU) {}
-};
 class TKestSlider : public TKestPlainControl {
  public:
   explicit TKestSlider(TKestBaseList& owner, std::uint8_t kind = LT_SLIDER) : TKestPlainControl(owner, kind) {}

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "objects/components/custom_image.h"
+#include "objects/components/menu.h"
 #include "objects/messages.h"
 #include "objects/properties.h"
 #include "objects/property_table.h"

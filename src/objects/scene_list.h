@@ -253,6 +253,14 @@ class TKestBaseList final : public TScene {
   void SetMotionLoader(MotionLoader loader) { motion_loader_ = std::move(loader); }
   std::unique_ptr<TMotionFrames> LoadMotionFrames(TKestControl& control, const std::string& name);
 
+  // ---- the choice of a menu, map image or preview menu: "@SelStr" and "@SelIndex" (the session
+  // connects them to the variable store; without it a choice sets nothing)
+  using SelectionSink = std::function<void(const std::string& text, std::int32_t index)>;
+  void SetSelectionSink(SelectionSink sink) { selection_sink_ = std::move(sink); }
+  void ReportSelection(const std::string& text, std::int32_t index) {
+    if (selection_sink_) selection_sink_(text, index);
+  }
+
   // ---- what message boxes use (glyphs, scenario text, the backlog, read marks)
   MessageServices& Messages() { return messages_; }
   // The read marks of the run: which recorded pages were shown to the end. Message boxes use
@@ -334,6 +342,7 @@ class TKestBaseList final : public TScene {
   std::uint32_t noted_kinds_ = 0;
   MotionLoader motion_loader_;
   ExpressionRunner expression_runner_;
+  SelectionSink selection_sink_;
   TKestReadList read_marks_;
   MessageServices messages_;
   TKestNewHistory text_history_;

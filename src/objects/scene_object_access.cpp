@@ -39,6 +39,18 @@ std::int32_t ItemIndex(const TKestObject& object, const ItemRef& item) {
 
 bool TSceneObjectAccess::Exists(const std::string& object) { return Find(list_, object) != nullptr; }
 
+void TSceneObjectAccess::CloseMenu(const std::string& object) {
+  TKestObject* found = object.empty() ? nullptr : list_.FindComponent(object);
+  if (found == nullptr) return;
+  if (auto* menu = dynamic_cast<TKestMenu*>(found)) {
+    menu->SetPlayMode(LP_STOPFADE);
+  } else if (found->GetCompoType() == LT_PREVMENU) {
+    list_.MarkPendingDelete(*found);
+  } else if (auto* map = dynamic_cast<TKestMapImage*>(found)) {
+    map->RequestClose();
+  }
+}
+
 bool TSceneObjectAccess::Create(std::uint8_t kind, const CarriedExpressions& carried) {
   const PropertySource source = [&carried](std::uint8_t id) {
     const CarriedExpression expression = carried(id);

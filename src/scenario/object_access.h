@@ -90,6 +90,9 @@ class TObjectAccess : public TObjectProperties {
   // Creates an object of kind code `kind` and applies the carried properties; false, creating
   // nothing and evaluating nothing, when the kind names no object class.
   virtual bool Create(std::uint8_t kind, const CarriedExpressions& carried) = 0;
+  // MenuClose: a menu fades out, a map image closes, a preview menu is deleted; other kinds and
+  // names that find nothing are left alone.
+  virtual void CloseMenu(const std::string& /*object*/) {}
   // GetProp: `property` none raises "プロパティ指定が不正です"; an unknown object or a missing
   // variable (none) changes nothing.
   virtual void GetProp(const std::string& object, const TCustomParam* property, TCustomParam* variable) = 0;

@@ -33,6 +33,8 @@ constexpr Creation kCreations[] = {
     {"MesNew", 13},   // a message box (LT_MES)
     {"Timer", 15},    // an interval event (LT_TIMER)
     {"Sound", 17},    // a sound, music or CD track (LT_SOUND)
+    {"Menu", 12},     // a list of choices (LT_MENU), opened once its properties are applied
+    {"MapImgNew", 18},  // a picture whose regions are the choices (LT_MAPIMG)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {
@@ -108,6 +110,13 @@ void ExecuteObjDel(ExecContext& context) {
   objects.Delete(context.StrOr(0, ""));
 }
 
+// Fields: the object. A name that finds nothing is passed over: waiting for it would hold the
+// script at this command for good.
+void ExecuteMenuClose(ExecContext& context) {
+  context.Advance();
+  ObjectsOf(context).CloseMenu(context.StrOr(0, ""));
+}
+
 }  // namespace
 
 void AddObjectCommands(CommandBehaviors& table) {
@@ -115,6 +124,7 @@ void AddObjectCommands(CommandBehaviors& table) {
   table[FindCommandSpec("GetProp")->id] = {.execute = ExecuteGetProp};
   table[FindCommandSpec("SetProp")->id] = {.execute = ExecuteSetProp};
   table[FindCommandSpec("ObjDel")->id] = {.execute = ExecuteObjDel};
+  table[FindCommandSpec("MenuClose")->id] = {.execute = ExecuteMenuClose};
 }
 
 }  // namespace kest

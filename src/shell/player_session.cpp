@@ -21,6 +21,10 @@ PlayerSession::PlayerSession(const SessionStart& start, TProjectHost& host)
   RegisterLayeredImageLoader();
   scene_.SetImageCache(&zelk_man_);
   scene_.SetFrameClock(&clock_.FrameClock);
+  scene_.SetSelectionSink([this](const std::string& text, std::int32_t index) {
+    params_.Values().sel_str = text;
+    params_.Values().sel_index = index;
+  });
   if (start.glyph_engine) {
     text_glyphs_ = std::make_unique<TFontPixelManager>(start.glyph_engine());
     scene_.Messages().glyphs = text_glyphs_.get();

@@ -162,7 +162,7 @@ void TVxLabelList::SetAntialiasLevel(std::int32_t level) { antialias_level_ = st
 
 // ---- stream form
 
-void TVxLabelList::SaveToStream(ByteWriter& out) const {
+void TVxLabelList::SaveToStream(ByteWriter& out, std::int32_t version) const {
   out.I32(antialias_level_);
   out.I32(border_width_);
   out.I32(alpha_);
@@ -172,6 +172,7 @@ void TVxLabelList::SaveToStream(ByteWriter& out) const {
   out.I32(BorderColor);
   out.U8(FontStyle);
   out.Raw(ByteSpan(Metrics.data(), Metrics.size()));
+  if (version < kLabelShadowVersion) return;
   out.I32(shadow_);
   out.I32(ShadowColor);
 }

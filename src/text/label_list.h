@@ -5,6 +5,7 @@
 // surface when it changes, and drawing a label is then one masked copy.
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,7 +88,8 @@ class TVxLabelList {
   void Measure();
   void InvalidateAll();
 
-  void SaveToStream(ByteWriter& out) const;
+  // In the layout of `version` (the newest by default): before 122 without the shadow.
+  void SaveToStream(ByteWriter& out, std::int32_t version = INT32_MAX) const;
   // Lengths are checked against the bytes left; sizes out of range are brought within it.
   void LoadFromStream(ByteReader& in, std::int32_t version);
 

@@ -153,7 +153,8 @@ TEST_F(TitleRun, CommandsOfLaterSubsystemsNeitherSpinNorRepeatTheirMessage) {
   const std::size_t first = run.err.find(message);
   ASSERT_NE(first, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << "logged more than once:\n" << run.err;
-  EXPECT_THAT(run.err, HasSubstr("start.ksb(6): MenuClose: not available yet"));
+  // MenuClose of a name that finds nothing moves on without a word, so the loop still ends.
+  EXPECT_THAT(run.err, Not(HasSubstr("MenuClose")));
 }
 
 TEST_F(TitleRun, ACommandThatFailedAfterMovingOnLetsTheNextCommandStartProperly) {

@@ -19,7 +19,7 @@ TEST_F(DemoRun, TheSaveRoomPutsTheRunnersAwaySavesAndLoads) {
                               "--screenshot", "45:" + work_.File("saved.png"), "--screenshot",
                               "62:" + work_.File("loaded.png"), "--screenshot", "119:" + work_.File("back.png"),
                               "--dump-vars", work_.File("vars.txt")},
-                             "5 click 595 435\n40 key 0x43\n43 key 0x53\n50 key 0x42\n60 key 0x4C\n90 click 320 470\n");
+                             "5 click 55 22\n40 key 0x43\n43 key 0x53\n50 key 0x42\n60 key 0x4C\n90 click 320 470\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string vars = ReadText(work_.File("vars.txt"));
   EXPECT_THAT(vars, HasSubstr("save_count\tstatus\tint\t1"));

@@ -18,6 +18,8 @@ void WriteAnimationFiles(const std::filesystem::path& folder);
 // The music room's sounds: "loop.ogg" (two seconds of 441 Hz, seamless when it loops) and
 // "click.wav" (a short falling blip).
 void WriteMusicFiles(const std::filesystem::path& folder);
+// The choices scene's scroll picture and check mark.
+void WriteChoicesFiles(const std::filesystem::path& folder);
 
 // A frame of one picture with an optional key (the picture format's native value).
 inline std::unique_ptr<TZelkFrame> Frame(ZelkPicture picture, std::int32_t key = -1) {

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     demo::WriteGalleryFiles(folder, ReadProjectFile(project_bytes, "kest.kpb").ImageSeed);
     demo::WriteAnimationFiles(folder);
     demo::WriteMusicFiles(folder);
+    demo::WriteChoicesFiles(folder);
   } catch (const std::exception& error) {
     std::cerr << "make_demo_files: " << error.what() << "\n";
     return 1;

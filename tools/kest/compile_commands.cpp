@@ -13,7 +13,8 @@ namespace kest::tool {
 namespace {
 
 constexpr std::string_view kCompileUsage = "kest compile SRC_DIR (-o OUT_DIR | --pack FILE)";
-constexpr std::string_view kDumpUsage = "kest dump TITLE -o SRC_DIR | kest dump FILE.ksb | kest dump kest.kpb";
+constexpr std::string_view kDumpUsage =
+    "kest dump TITLE -o SRC_DIR | kest dump FILE.ksb | kest dump kest.kpb | kest dump MENU_FILE | kest dump --regions REGION_FILE";
 
 constexpr std::size_t kMaxErrorsShown = 50;
 
@@ -33,7 +34,9 @@ int RunCompile(std::span<const std::string> arguments) {
   if (options.source_folder.empty() || options.output_folder.empty() == options.archive.empty()) return Usage(kCompileUsage);
   try {
     const source::CompileReport report = source::CompileTitle(options);
-    std::cout << "compiled " << report.pages << " pages, copied " << report.copied << " files\n";
+    std::cout << "compiled " << report.pages << " pages";
+    if (report.choice_files != 0) std::cout << ", " << report.choice_files << " region and menu files";
+    std::cout << ", copied " << report.copied << " files\n";
     return 0;
   } catch (const source::SourceErrorList& list) {
     const std::vector<source::SourceError>& errors = list.All();
@@ -47,6 +50,10 @@ int RunCompile(std::span<const std::string> arguments) {
 }
 
 int RunDump(std::span<const std::string> arguments) {
+  if (arguments.size() == 2 && arguments[0] == "--regions") {
+    std::cout << source::DumpRegionFile(arguments[1]);
+    return 0;
+  }
   if (arguments.size() == 1) {
     std::cout << source::DumpFile(arguments[0]);
     return 0;

@@ -7,6 +7,7 @@
 #include "core/cp932.h"
 #include "core/errors.h"
 #include "output_files.h"
+#include "source/choice_source.h"
 #include "scenario/project_file.h"
 #include "source/page_source.h"
 #include "source/project_source.h"
@@ -66,6 +67,13 @@ std::vector<TitleFile> ReadArchive(const std::string& path, const Wanted& wanted
 void RaiseFirstError(const std::vector<TitleFile>& files) {
   for (const TitleFile& file : files)
     if (!file.error.empty()) throw KestError(cp932::FromUtf8Lenient(file.error));
+}
+
+// The source of a menu file, when it is one that its source gives back byte for byte.
+std::optional<std::string> PrevMenuSourceOf(const Bytes& content, const std::string& name) {
+  const PrevMenuRead read = ReadPrevMenuFile(content, name);
+  if (!read.has_signature || !read.error.empty() || WritePrevMenuFile(read.menu) != content) return std::nullopt;
+  return DumpPrevMenuSource(read.menu);
 }
 
 }  // namespace
@@ -137,6 +145,16 @@ CompileReport CompileTitle(const CompileOptions& options) {
   for (const std::string& path : relative) {
     const std::string full = (fs::path(folder) / path).string();
     if (path == kProjectSource) continue;
+    // The choice files' source forms: "X.regions" and "X.prevmenu" become the file "X".
+    if (EndsWith(path, ".regions") || EndsWith(path, ".prevmenu")) {
+      const bool regions = EndsWith(path, ".regions");
+      std::string name = cp932::FromUtf8Lenient(path.substr(0, path.size() - (regions ? 8 : 9)));
+      std::replace(name.begin(), name.end(), '/', '\\');
+      const std::string text = ReadText(full);
+      outputs.push_back({name, regions ? CompileRegionSource(text, full, errors) : CompilePrevMenuSource(text, full, errors)});
+      ++report.choice_files;
+      continue;
+    }
     if (EndsWith(path, ".kss")) {
       const std::string name = PageNameOf(path);
       pages.emplace(name, CompilePageSource(ReadText(full), full, name, errors));
@@ -223,6 +241,10 @@ DumpReport DumpTitle(const std::string& title, const std::string& source_folder)
       } catch (const KestError& error) {
         report.warnings.push_back(std::string(kProjectFile) + ": kept as it is: " + ErrorText(error));
       }
+    } else if (std::optional<std::string> text = PrevMenuSourceOf(file.content, file.name)) {
+      output_name = file.name + ".prevmenu";
+      content.assign(text->begin(), text->end());
+      ++report.choice_files;
     } else if (const TPage* page = IsPageName(file.name) ? find_page(file.name) : nullptr) {
       const std::string text = DumpPageSource(*page, find_page);
       output_name = cp932::FromUtf8Lenient(SourcePathOf(ToOutput(file.name)));
@@ -254,8 +276,13 @@ std::string DumpFile(const std::string& path) {
                                              std::to_string(kNewestProjectVersion) + ")"));
     return DumpProjectSource(project);
   }
+  const std::string source_name = cp932::FromUtf8Lenient(path);
+  if (const PrevMenuRead menu = ReadPrevMenuFile(bytes, source_name); menu.has_signature) {
+    if (!menu.error.empty()) throw KestError(cp932::FromUtf8Lenient(menu.error));
+    return DumpPrevMenuSource(menu.menu);
+  }
   TPage page;
-  page.Parse(bytes, cp932::FromUtf8Lenient(path));  // errors name the whole path...
+  page.Parse(bytes, source_name);  // errors name the whole path...
   page.Name = cp932::FromUtf8Lenient(name);       // ...and jumps within the page name the page
   if (page.Version > kNewestPageVersion)
     throw KestError(cp932::FromUtf8Lenient(path + ": page version " + std::to_string(page.Version) +
@@ -263,6 +290,13 @@ std::string DumpFile(const std::string& path) {
   return DumpPageSource(page, [&](std::string_view other) -> const TPage* {
     return cp932::SameText(other, page.Name) ? &page : nullptr;
   });
+}
+
+std::string DumpRegionFile(const std::string& path) {
+  if (!real_files::IsFile(path)) throw KestError(cp932::FromUtf8Lenient(path + ": no such file"));
+  const RegionFile file = ReadRegionFile(real_files::Load(path), cp932::FromUtf8Lenient(path));
+  if (!file.error.empty()) throw KestError(cp932::FromUtf8Lenient(file.error));
+  return DumpRegionSource(file.regions);
 }
 
 }  // namespace kest::source

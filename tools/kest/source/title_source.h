@@ -20,6 +20,7 @@ struct CompileOptions {
 struct CompileReport {
   std::size_t pages = 0;
   std::size_t copied = 0;
+  std::size_t choice_files = 0;  // region and menu files
 };
 
 // Raises SourceErrorList (each error as file:line:column: message) when the source has errors,
@@ -29,14 +30,18 @@ CompileReport CompileTitle(const CompileOptions& options);
 struct DumpReport {
   std::size_t pages = 0;
   std::size_t copied = 0;
+  std::size_t choice_files = 0;  // menu files written as ".prevmenu" source
   std::vector<std::string> warnings;  // files kept as they were because they could not be read
 };
 
 // Writes a title (a folder, or an archive holding kest.kpb and the pages) back as source.
 DumpReport DumpTitle(const std::string& title, const std::string& source_folder);
 
-// The source of one page file or project file (UTF-8).
+// The source of one page file, project file or preview-menu file (UTF-8).
 std::string DumpFile(const std::string& path);
+// The source of a region file (".regions" form). Region files have no signature, so only a caller
+// that knows the file is one asks for this.
+std::string DumpRegionFile(const std::string& path);
 
 // One file of a title, by its CP932 name ("\" between folders). `error` (UTF-8) says why its
 // content could not be had (a damaged entry of an archive); the content is empty then.
