@@ -21,14 +21,12 @@
 
 #include "objects/components/images.h"
 #include "objects/components/list_layout.h"
+#include "objects/kinds.h"
 #include "objects/object.h"
 
 namespace kest {
 
 class TVxLabelList;
-
-// LP_* play modes.
-enum PlayMode : std::uint8_t { LP_PLAY = 0, LP_PLAYFADE = 1, LP_STOP = 2, LP_STOPFADE = 3 };
 
 class TKestCustomListBox : public TKestControl {
  public:
