@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   // The first byte: the kind (high bit) and the cap (the rest, 0 for the kind's own).
   const bool memo = (data[0] & 0x80) != 0;
-  kest::TTextField field(memo ? kest::FieldKind::Memo : kest::FieldKind::Edit);
+  kest::TTextField field(memo ? kest::TextFieldKind::Memo : kest::TextFieldKind::Edit);
   if ((data[0] & 0x7F) != 0) field.SetCap(data[0] & 0x7F);
   field.SetLayout(memo ? 40 : 0, Measure);
   FuzzClipboard clipboard;

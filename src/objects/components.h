@@ -2,15 +2,18 @@
 // The concrete kinds of display object. Each kind is present as its class so that scripts can
 // create it, name it, place it in the tree and read back its properties; the kinds whose own
 // drawing and behaviour are not built yet keep the values written to their properties and draw
-// nothing (TKestPlainControl, TKestPlainComponent). The picture kinds and the box are built
-// (components/).
+// nothing (TKestPlainControl, TKestPlainComponent). The picture kinds, the box, the slider, the
+// scroll bar and the gauge are built (components/).
 
 #include <memory>
 
 #include "objects/components/box.h"
 #include "objects/components/button.h"
+#include "objects/components/gauge.h"
 #include "objects/components/image.h"
 #include "objects/components/images.h"
+#include "objects/components/slider.h"
+#include "objects/components/text_box.h"
 #include "objects/components/tile.h"
 #include "objects/http.h"
 #include "objects/message/mes.h"
@@ -58,9 +61,6 @@ using TKestCinema = TKestKindControl<LT_CINEMA>;
 using TKestPrevMenu = TKestKindControl<LT_PREVMENU>;
 using TKestLabel = TKestKindControl<LT_LABEL>;
 using TKestCGLabel = TKestKindControl<LT_CGLABEL>;
-using TKestEdit = TKestKindControl<LT_EDIT>;
-using TKestMemo = TKestKindControl<LT_MEMO>;
-using TKestGauge = TKestKindControl<LT_GAUGE>;
 
 class TKestCustomListBox : public TKestPlainControl {
  public:
@@ -69,14 +69,6 @@ class TKestCustomListBox : public TKestPlainControl {
 class TKestMenu : public TKestCustomListBox {
  public:
   explicit TKestMenu(TKestBaseList& owner) : TKestCustomListBox(owner, LT_MENU) {}
-};
-class TKestSlider : public TKestPlainControl {
- public:
-  explicit TKestSlider(TKestBaseList& owner, std::uint8_t kind = LT_SLIDER) : TKestPlainControl(owner, kind) {}
-};
-class TKestScrollbar : public TKestSlider {
- public:
-  explicit TKestScrollbar(TKestBaseList& owner) : TKestSlider(owner, LT_SCROLLBAR) {}
 };
 
 // ---- non-visual kinds

@@ -32,7 +32,7 @@ constexpr std::int32_t kKeyA = 'A', kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
 
 }  // namespace
 
-TTextField::TTextField(FieldKind kind) : kind_(kind), cap_(kind == FieldKind::Memo ? kMemoCap : kEditCap) {
+TTextField::TTextField(TextFieldKind kind) : kind_(kind), cap_(kind == TextFieldKind::Memo ? kMemoCap : kEditCap) {
   Relayout();
 }
 

@@ -25,7 +25,7 @@
 
 namespace kest {
 
-enum class FieldKind : std::uint8_t { Edit, Memo };
+enum class TextFieldKind : std::uint8_t { Edit, Memo };
 
 // Whether a caret move extends the selection (Shift held) or collapses it.
 enum class Extend : std::uint8_t { No, Yes };
@@ -68,10 +68,10 @@ class TTextField {
   static constexpr std::size_t kEditCap = 32767;
   static constexpr std::size_t kMemoCap = std::size_t{1} << 20;
 
-  explicit TTextField(FieldKind kind);
+  explicit TTextField(TextFieldKind kind);
 
-  FieldKind Kind() const { return kind_; }
-  bool IsMemo() const { return kind_ == FieldKind::Memo; }
+  TextFieldKind Kind() const { return kind_; }
+  bool IsMemo() const { return kind_ == TextFieldKind::Memo; }
   const std::string& Text() const { return text_; }
   std::size_t Cap() const { return cap_; }
   // A smaller cap (tests); the text already held is cut at a character start.
@@ -162,7 +162,7 @@ class TTextField {
   void MoveToLine(std::ptrdiff_t delta, Extend extend);
   void SetCaret(std::size_t at, Extend extend);
 
-  FieldKind kind_;
+  TextFieldKind kind_;
   std::size_t cap_;
   std::string text_;
   std::size_t caret_ = 0;

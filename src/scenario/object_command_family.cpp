@@ -31,6 +31,11 @@ constexpr Creation kCreations[] = {
     {"Button", 3},    // a picture button (LT_BUTTON)
     {"TileNew", 20},  // a repeated picture (LT_TILE)
     {"MesNew", 13},   // a message box (LT_MES)
+    {"SliderNew", 21},     // a slider (LT_SLIDER)
+    {"ScrollbarNew", 22},  // a scroll bar (LT_SCROLLBAR)
+    {"GaugeNew", 23},      // a gauge (LT_GAUGE)
+    {"EditNew", 5},        // a one-line text field (LT_EDIT)
+    {"MemoNew", 11},       // a text field of several lines (LT_MEMO)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {

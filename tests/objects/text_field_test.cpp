@@ -32,7 +32,7 @@ constexpr KeyModifiers kCtrl{false, true};
 
 struct Case {
   const char* name;
-  FieldKind kind;
+  TextFieldKind kind;
   std::string text;       // set first (caret at its end)
   std::vector<Op> ops;
   std::string want_text;
@@ -44,49 +44,49 @@ struct Case {
 
 TEST(TextField, EditingTable) {
   const Case cases[] = {
-      {"backspace removes both bytes of a character whose trail is a backslash", FieldKind::Edit, "a\x95\x5C",
+      {"backspace removes both bytes of a character whose trail is a backslash", TextFieldKind::Edit, "a\x95\x5C",
        {Key(VK_FIELD_BACK)}, "a", 1, 1},
-      {"left steps over both bytes of a character", FieldKind::Edit, "\x83\x5C", {Key(VK_FIELD_LEFT)}, "\x83\x5C", 0, 0},
-      {"right steps over both bytes", FieldKind::Edit, "\x83\x5C" "b", {Caret(0), Key(VK_FIELD_RIGHT)}, "\x83\x5C" "b", 2, 2},
-      {"a caret placed inside a character falls back to its start", FieldKind::Edit, "x\x95\x5C", {Caret(2)},
+      {"left steps over both bytes of a character", TextFieldKind::Edit, "\x83\x5C", {Key(VK_FIELD_LEFT)}, "\x83\x5C", 0, 0},
+      {"right steps over both bytes", TextFieldKind::Edit, "\x83\x5C" "b", {Caret(0), Key(VK_FIELD_RIGHT)}, "\x83\x5C" "b", 2, 2},
+      {"a caret placed inside a character falls back to its start", TextFieldKind::Edit, "x\x95\x5C", {Caret(2)},
        "x\x95\x5C", 1, 1},
-      {"delete forward removes a whole character", FieldKind::Edit, "\x95\x5Cz", {Caret(0), Key(VK_FIELD_DELETE)}, "z",
+      {"delete forward removes a whole character", TextFieldKind::Edit, "\x95\x5Cz", {Caret(0), Key(VK_FIELD_DELETE)}, "z",
        0, 0},
-      {"typing replaces the selection", FieldKind::Edit, "hello",
+      {"typing replaces the selection", TextFieldKind::Edit, "hello",
        {Caret(1), Caret(4, Extend::Yes), Type("EY")}, "hEYo", 3, 3},
-      {"shift+left selects character by character", FieldKind::Edit, "a\x82\xA0",
+      {"shift+left selects character by character", TextFieldKind::Edit, "a\x82\xA0",
        {Key(VK_FIELD_LEFT, kShift)}, "a\x82\xA0", 1, 3},
-      {"left without shift collapses a selection at its start", FieldKind::Edit, "abcd",
+      {"left without shift collapses a selection at its start", TextFieldKind::Edit, "abcd",
        {Caret(1), Caret(3, Extend::Yes), Key(VK_FIELD_LEFT)}, "abcd", 1, 1},
-      {"a paste replaces the selection", FieldKind::Edit, "one two",
+      {"a paste replaces the selection", TextFieldKind::Edit, "one two",
        {Caret(4), Caret(7, Extend::Yes), Key('V', kCtrl)}, "one \x95\x5C", 6, 6, "\x95\x5C"},
-      {"a paste into an edit stops at the first line break", FieldKind::Edit, "",
+      {"a paste into an edit stops at the first line break", TextFieldKind::Edit, "",
        {Key('V', kCtrl)}, "first", 5, 5, "first\r\nsecond"},
-      {"a paste into a memo keeps its lines in CR LF", FieldKind::Memo, "",
+      {"a paste into a memo keeps its lines in CR LF", TextFieldKind::Memo, "",
        {Key('V', kCtrl)}, "a\r\nb\r\nc\r\nd", 10, 10, "a\nb\rc\r\nd"},
-      {"tab and control bytes insert nothing", FieldKind::Edit, "", {Key(VK_FIELD_TAB), Type("a\tb\x01")}, "ab", 2, 2},
-      {"enter in an edit inserts nothing", FieldKind::Edit, "ab", {Key(VK_FIELD_RETURN)}, "ab", 2, 2},
-      {"enter in a memo inserts CR LF", FieldKind::Memo, "ab", {Caret(1), Key(VK_FIELD_RETURN)}, "a\r\nb", 3, 3},
-      {"backspace after a line break removes CR and LF together", FieldKind::Memo, "a\r\nb",
+      {"tab and control bytes insert nothing", TextFieldKind::Edit, "", {Key(VK_FIELD_TAB), Type("a\tb\x01")}, "ab", 2, 2},
+      {"enter in an edit inserts nothing", TextFieldKind::Edit, "ab", {Key(VK_FIELD_RETURN)}, "ab", 2, 2},
+      {"enter in a memo inserts CR LF", TextFieldKind::Memo, "ab", {Caret(1), Key(VK_FIELD_RETURN)}, "a\r\nb", 3, 3},
+      {"backspace after a line break removes CR and LF together", TextFieldKind::Memo, "a\r\nb",
        {Caret(3), Key(VK_FIELD_BACK)}, "ab", 1, 1},
-      {"the caret never stops between CR and LF", FieldKind::Memo, "a\r\nb",
+      {"the caret never stops between CR and LF", TextFieldKind::Memo, "a\r\nb",
        {Caret(2)}, "a\r\nb", 1, 1},
-      {"the cap holds while typing, whole characters only", FieldKind::Edit, "abc",
+      {"the cap holds while typing, whole characters only", TextFieldKind::Edit, "abc",
        {Type("d\x95\x5C")}, "abcd", 4, 4, {}, 5},
-      {"the cap holds for a paste, the selection making room", FieldKind::Edit, "abcde",
+      {"the cap holds for a paste, the selection making room", TextFieldKind::Edit, "abcde",
        {Caret(0), Caret(2, Extend::Yes), Key('V', kCtrl)}, "XYcde", 2, 2, "XYZ", 5},
-      {"a longer text is cut at a character start", FieldKind::Edit, "ab\x95\x5C", {}, "ab", 2, 2, {}, 3},
-      {"a lone lead byte at the end counts as one character", FieldKind::Edit, "a\x95",
+      {"a longer text is cut at a character start", TextFieldKind::Edit, "ab\x95\x5C", {}, "ab", 2, 2, {}, 3},
+      {"a lone lead byte at the end counts as one character", TextFieldKind::Edit, "a\x95",
        {Key(VK_FIELD_LEFT)}, "a\x95", 1, 1},
-      {"a lone lead byte before a control byte stands alone", FieldKind::Memo, "\x95\r\nx",
+      {"a lone lead byte before a control byte stands alone", TextFieldKind::Memo, "\x95\r\nx",
        {Caret(0), Key(VK_FIELD_RIGHT)}, "\x95\r\nx", 1, 1},
-      {"a deletion that joins a lone lead and a trail moves the caret past the character", FieldKind::Edit,
+      {"a deletion that joins a lone lead and a trail moves the caret past the character", TextFieldKind::Edit,
        "\x83" "1A", {Caret(2), Key(VK_FIELD_BACK)}, "\x83" "A", 2, 2},
-      {"cut takes the selection to the clipboard", FieldKind::Edit, "abc",
+      {"cut takes the selection to the clipboard", TextFieldKind::Edit, "abc",
        {Caret(0), Caret(2, Extend::Yes), Key('X', kCtrl), Key(VK_FIELD_END), Key('V', kCtrl), Key('V', kCtrl)},
        "cabab", 5, 5},
-      {"select all then type", FieldKind::Memo, "x\r\ny", {Key('A', kCtrl), Type("z")}, "z", 1, 1},
-      {"home and end in an edit", FieldKind::Edit, "abc", {Key(VK_FIELD_HOME), Key(VK_FIELD_END, kShift)}, "abc", 3, 0},
+      {"select all then type", TextFieldKind::Memo, "x\r\ny", {Key('A', kCtrl), Type("z")}, "z", 1, 1},
+      {"home and end in an edit", TextFieldKind::Edit, "abc", {Key(VK_FIELD_HOME), Key(VK_FIELD_END, kShift)}, "abc", 3, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST(TextField, EditingTable) {
 }
 
 TEST(TextField, ReadOnlyMovesSelectsAndCopiesOnly) {
-  TTextField field(FieldKind::Memo);
+  TTextField field(TextFieldKind::Memo);
   field.SetText("abc");
   field.SetReadOnly(true);
   MemoryClipboard clipboard;
@@ -121,7 +121,7 @@ TEST(TextField, ReadOnlyMovesSelectsAndCopiesOnly) {
 }
 
 TEST(TextField, CompositionStaysOutOfTheText) {
-  TTextField field(FieldKind::Edit);
+  TTextField field(TextFieldKind::Edit);
   field.SetText("ab");
   field.SetComposition("\x82\xA0\x82\xA2", 3);  // caret inside the second character: its start
   EXPECT_TRUE(field.Composing());
@@ -135,7 +135,7 @@ TEST(TextField, CompositionStaysOutOfTheText) {
 
 // A memo of 10-px characters (20 px for a double-byte one) wrapped at 50 px.
 TTextField WrappedMemo(const std::string& text) {
-  TTextField field(FieldKind::Memo);
+  TTextField field(TextFieldKind::Memo);
   field.SetText(text);
   field.SetLayout(50, [](std::string_view ch) { return static_cast<std::int32_t>(ch.size() * 10); });
   return field;
@@ -203,8 +203,8 @@ TEST(TextField, IncrementalLayoutMatchesAFreshOne) {
 // Random operations over CP932 and broken bytes: the caret and the anchor always sit on
 // character starts, and the text never passes the cap.
 TEST(TextField, CaretAndAnchorStayOnCharacterStarts) {
-  for (FieldKind kind : {FieldKind::Edit, FieldKind::Memo}) {
-    std::mt19937 random(kind == FieldKind::Edit ? 11 : 12);
+  for (TextFieldKind kind : {TextFieldKind::Edit, TextFieldKind::Memo}) {
+    std::mt19937 random(kind == TextFieldKind::Edit ? 11 : 12);
     TTextField field(kind);
     field.SetCap(64);
     field.SetLayout(40, [](std::string_view ch) { return static_cast<std::int32_t>(ch.size() * 7); });
