@@ -15,6 +15,8 @@ namespace kest::demo {
 void WriteGalleryFiles(const std::filesystem::path& folder, std::int32_t seed);
 // The animation scene's pictures, motion file and pointer.
 void WriteAnimationFiles(const std::filesystem::path& folder);
+// The settings scene's slider, scroll bar and gauge pictures.
+void WriteSettingsFiles(const std::filesystem::path& folder);
 
 // A frame of one picture with an optional key (the picture format's native value).
 inline std::unique_ptr<TZelkFrame> Frame(ZelkPicture picture, std::int32_t key = -1) {

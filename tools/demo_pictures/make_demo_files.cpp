@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     const Bytes project_bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     demo::WriteGalleryFiles(folder, ReadProjectFile(project_bytes, "kest.kpb").ImageSeed);
     demo::WriteAnimationFiles(folder);
+    demo::WriteSettingsFiles(folder);
   } catch (const std::exception& error) {
     std::cerr << "make_demo_files: " << error.what() << "\n";
     return 1;

@@ -45,12 +45,9 @@ TKestTextBox::TKestTextBox(TKestBaseList& owner, std::uint8_t kind)
 }
 
 TKestTextBox::~TKestTextBox() {
-  // A field that held the focus gives it back: the next frame finds a new one, and the input
-  // method stops.
-  if (Owner().FocusObject() == this) {
-    Owner().ClearFocus();
-    Owner().RequestRefocus();
-  }
+  // The scene list took the focus back when it freed the field (the next frame finds a new
+  // one); the input method stops with it. Nothing else is looked up here: while the whole scene
+  // goes, the other objects may be gone already.
   Owner().StopTextInput(Id());
 }
 
@@ -236,6 +233,11 @@ void TKestTextBox::PositionChanged() {
 
 bool TKestTextBox::Update(std::int32_t frame_time) {
   if (IsShownOnActiveScreen() != placed_) Place();
+  // A composition left when the field lost the keys is the input method's no more.
+  if (field_.Composing() && !(placed_ && HasFocus())) {
+    field_.SetComposition({}, 0);
+    Invalidate();
+  }
   if (placed_ && HasFocus()) {
     const bool shown = CaretShown();
     blink_ms_ = (blink_ms_ + std::max(0, frame_time)) % (2 * kBlinkMs);
