@@ -182,6 +182,37 @@ TEST_F(TextBoxes, OverlayLook) {
   EXPECT_TRUE(pics_.scene.WindowEqualsFullRepaint(&where)) << where;
 }
 
+TEST_F(TextBoxes, ScrollingKeepsTheCaretInViewAndTheWheelMovesAMemo) {
+  // Without glyphs a byte is 6 px: 40 of them are 240 px in a 120-px edit.
+  TKestTextBox& edit = Field(LT_EDIT, "name", {{PR_TEXT, std::string(40, 'a')}});
+  EXPECT_EQ(edit.TextScrollX(), 240 - 119);
+  EXPECT_EQ(edit.CaretRect().left, 10 + 119);
+  edit.FieldKeyDown(36);  // Home
+  EXPECT_EQ(edit.TextScrollX(), 0);
+  // Ten lines in a memo five lines high: three lines a notch, no further than the last page.
+  std::string lines;
+  for (int i = 0; i < 10; ++i) lines += i ? "\r\nx" : "x";
+  TKestTextBox& memo = Field(LT_MEMO, "notes", {{PR_TEXT, lines}, {PR_TOP, std::int32_t{40}}});
+  EXPECT_EQ(memo.TopLine(), 5);  // the caret at the end is in view
+  memo.Wheel(false);
+  EXPECT_EQ(memo.TopLine(), 2);
+  memo.Wheel(false);
+  EXPECT_EQ(memo.TopLine(), 0);
+  memo.Wheel(true);
+  memo.Wheel(true);
+  memo.Wheel(true);
+  EXPECT_EQ(memo.TopLine(), 5);
+}
+
+TEST_F(TextBoxes, ACompositionEndsWhenTheFieldLosesTheKeys) {
+  TKestTextBox& a = Field(LT_EDIT, "a");
+  a.FieldComposition("\x82\xA9", 2);
+  Field(LT_EDIT, "b", {{PR_TOP, std::int32_t{40}}});  // placed: it takes the focus
+  Frames(1);
+  EXPECT_FALSE(a.Field().Composing());
+  EXPECT_EQ(GetProp(a, PR_TEXT), PropValue(std::string()));
+}
+
 // ---------------------------------------------------------------- save streams
 
 TEST(TextBoxStreams, EditAndMemoRoundTrip) {
