@@ -364,7 +364,12 @@ void TTextField::RelayoutAfterEdit(std::size_t from, std::size_t old_to, std::si
     lines_[i].end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lines_[i].end) + delta);
     lines_[i].next = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lines_[i].next) + delta);
   }
+  // Most edits keep the number of lines: the new ones are copied over the old in place.
   const auto begin = lines_.begin() + static_cast<std::ptrdiff_t>(first);
+  if (fresh.size() == last + 1 - first) {
+    std::copy(fresh.begin(), fresh.end(), begin);
+    return;
+  }
   lines_.erase(begin, lines_.begin() + static_cast<std::ptrdiff_t>(last + 1));
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
 }
