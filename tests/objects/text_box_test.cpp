@@ -213,6 +213,26 @@ TEST_F(TextBoxes, ACompositionEndsWhenTheFieldLosesTheKeys) {
   EXPECT_EQ(GetProp(a, PR_TEXT), PropValue(std::string()));
 }
 
+TEST_F(TextBoxes, AClickPutsTheCaretAndADragSelects) {
+  // Without glyphs a byte is 6 px: "abcdef" from x = 10, the double-byte character 12 px.
+  TKestTextBox& other = Field(LT_EDIT, "other", {{PR_TOP, std::int32_t{60}}});
+  TKestTextBox& edit = Field(LT_EDIT, "name", {{PR_TEXT, std::string("ab\x82\xA0" "cdef")}});
+  list().SetFocus(&other);
+  list().MouseMoved(30, 15);  // in the double-byte character (x 22..33), nearer its end
+  Frames(1);
+  list().MouseButtons(true, false);
+  Frames(1);
+  EXPECT_EQ(list().FocusObject(), &edit);
+  EXPECT_EQ(edit.Field().Caret(), 4u);
+  list().MouseMoved(45, 15);  // dragged near the end of "d" (x 40..45)
+  Frames(1);
+  list().MouseReleased();
+  Frames(1);
+  EXPECT_EQ(edit.Field().Anchor(), 4u);
+  EXPECT_EQ(edit.Field().Caret(), 6u);
+  EXPECT_EQ(edit.Field().SelectedText(), "cd");
+}
+
 // ---------------------------------------------------------------- save streams
 
 TEST(TextBoxStreams, EditAndMemoRoundTrip) {
