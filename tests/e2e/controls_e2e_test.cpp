@@ -60,8 +60,11 @@ TEST_F(TitleRun, SliderScrollbarAndEditEndToEnd) {
   folder_.Write("game/buttons.zel", CellPicture(10, 10, {0x3030C0, 0x3050C0, 0x3070C0, 0x30C0C0, 0x50C0C0, 0x70C0C0}));
   // The slider's thumb (x 30..39 at 0) is dragged 70 px right: 7. The scroll bar's second arrow
   // (x 130..139) is held from frame 7 to 30: a step at once, at frame 25 (304 ms) and at 28.
-  // Then a name is typed and Enter given.
-  const ProgramRun run = Play({"--frames", "45", "--glyphs", "fake", "--screenshot", "40:" + folder_.File("shot.png")},
+  // Then a name is typed and Enter given; an input method composes "かな" (shown at frame 38,
+  // kept out of the text), commits it, and Enter is given again.
+  const ProgramRun run = Play({"--frames", "50", "--glyphs", "fake", "--screenshot", "36:" + folder_.File("before.png"),
+                               "--screenshot", "38:" + folder_.File("composing.png"), "--screenshot",
+                               "40:" + folder_.File("shot.png")},
                               "1 move 32 25\n"
                               "2 down left\n"
                               "3 move 102 25\n"
@@ -70,12 +73,29 @@ TEST_F(TitleRun, SliderScrollbarAndEditEndToEnd) {
                               "7 down left\n"
                               "30 up left\n"
                               "33 text Kest\n"
-                              "35 key 13\n");
+                              "35 key 13\n"
+                              "37 preedit \xe3\x81\x8b\xe3\x81\xaa 1\n"
+                              "38 key 65\n"
+                              "39 text \xe3\x81\x8b\xe3\x81\xaa\n"
+                              "39 preedit\n"
+                              "41 key 13\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Value("volume"), "7");
   EXPECT_EQ(Value("bar"), "3");
-  EXPECT_EQ(Value("name"), "Kest");
-  EXPECT_EQ(Value("keys"), "1");  // only Enter went down: the text came as typed text
+  EXPECT_EQ(Value("name"), "Kest\xe3\x81\x8b\xe3\x81\xaa");
+  // Only the two Enters notified: the text came as typed text, and the A during the
+  // composition was the input method's.
+  EXPECT_EQ(Value("keys"), "2");
+
+  // The composition shows at the caret, underlined on the field's last row (y 100 + 16 - 1).
+  const auto dark_in_row = [](const DecodedImage& image, int y) {
+    int dark = 0;
+    for (int x = 20; x < 220; ++x) dark += Pixel(image, x, y) == 0 ? 1 : 0;
+    return dark;
+  };
+  const DecodedImage before = DecodePng(folder_.Read("before.png"), "before.png");
+  const DecodedImage composing = DecodePng(folder_.Read("composing.png"), "composing.png");
+  EXPECT_GE(dark_in_row(composing, 115), dark_in_row(before, 115) + 16);
 
   const DecodedImage shot = DecodePng(folder_.Read("shot.png"), "shot.png");
   // The slider's track is filled up to the thumb's centre at 7 (x 35 + 70), and the thumb shows
