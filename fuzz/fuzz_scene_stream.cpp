@@ -101,13 +101,45 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
     SetProp(sound, PR_VOLUME, std::int32_t{600});
     SetProp(sound, PR_ONPLAYEND, std::string("page:end"));
   }
+  // The value controls and the text fields (no pictures load here; the fields lay out without
+  // glyphs).
+  TKestObject& slider = make(LT_SLIDER, panel);
+  SetProp(slider, PR_SOURCE, std::string("track.zel"));
+  SetProp(slider, PR_MIN, std::int32_t{-5});
+  SetProp(slider, PR_VALUE, std::int32_t{50});
+  SetProp(slider, PR_ORIENTATION, std::int32_t{1});
+  SetProp(slider, PR_CAPTUREMASK, true);
+  SetProp(slider, PR_BARSIZE, std::int32_t{70});
+  SetProp(slider, PR_ONHOLD, std::string("page:hold"));
+  TKestObject& bar = make(LT_SCROLLBAR, list.ActiveScreen());
+  SetProp(bar, PR_LARGECHANGE, std::int32_t{25});
+  SetProp(bar, PR_MAX, std::int32_t{-1});  // an empty range
+  TKestObject& gauge = make(LT_GAUGE, list.ActiveScreen());
+  SetProp(gauge, PR_SOURCE, std::string("bar.zel"));
+  SetProp(gauge, PR_DELAY, std::int32_t{300});
+  SetProp(gauge, PR_DURATION, std::int32_t{900});
+  SetProp(gauge, PR_VALUE, std::int32_t{80});
+  SetProp(gauge, PR_REVERSE, true);
+  SetProp(gauge, PR_ONIDLE, std::string("page:idle"));
+  TKestObject& edit = make(LT_EDIT, panel);
+  SetProp(edit, PR_TEXT, std::string("\x96\xBC\x91\x4F ab"));
+  SetProp(edit, PR_FONTHEIGHT, std::int32_t{-14});
+  SetProp(edit, PR_FONTSTYLE, std::int32_t{3});
+  SetProp(edit, PR_READONLY, true);
+  SetProp(edit, PR_ONNOTIFY, std::string("page:key"));
+  TKestObject& memo = make(LT_MEMO, list.ActiveScreen());
+  SetProp(memo, PR_WIDTH, std::int32_t{40});
+  SetProp(memo, PR_HEIGHT, std::int32_t{20});
+  SetProp(memo, PR_TEXT, std::string("one two three\r\n\x82\xA0\x82\xA2\r\nlast"));
+  SetProp(memo, 53, std::int32_t{1});
   // The first byte selects the version (100 + byte % 40): 34 is the version saves are written
   // in; 3 and 4 give the layouts of 103 and 104 (the timer's gate); 12 and 19 those of a
   // message box before 113 and 120; 14 and 30 those of a selection image before 115 and of a
   // menu before 131.
   std::vector<Bytes> seeds;
-  // 7, 8, 25, 26, 28 and 29 cross the gates of the sound (107, 128) and the motion (126).
-  for (std::uint8_t selector : {34, 3, 4, 12, 19, 14, 30, 7, 8, 25, 26, 28, 29}) {
+  // 7, 8, 25, 26, 28 and 29 cross the gates of the sound (107, 128) and the motion (126); 18, 24
+  // and 27 those of a slider before 119 and 128 and of a gauge before 125.
+  for (std::uint8_t selector : {34, 3, 4, 12, 19, 14, 30, 7, 8, 25, 26, 28, 29, 18, 24, 27}) {
     ByteWriter out;
     out.U8(selector);
     list.SaveToStream(out, 100 + selector);

@@ -21,6 +21,8 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
                 "0 move 10 -20\n0 down left\n1 up right\n2 click 320 240\n2 wheel down\n"
                 "3 key 0x0D\n3 keydown 27\n4 keyup 0x1b\n5 text \xE3\x81\x82 b\n6 deactivate\n7 activate\n"
                 "8 answer no\n9 event start:label Button1\n9 event other\n10 quit\n"),
+      TextBytes("1 preedit \xE3\x81\x8B\xE3\x81\xAA 1\n2 preedit a b\n3 preedit\n4 clipboard x y\n"
+                "5 preedit \xE3\x81\x82 99999999999999999999\n"),
       TextBytes("0 key 13\r\n\r\n   # indented\r\n\t1\tclick\t1\t2\r\n"),
       TextBytes("5 move 1\n"),
       TextBytes("9 quit\n3 quit\n"),

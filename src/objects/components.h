@@ -2,19 +2,23 @@
 // The concrete kinds of display object. Each kind is present as its class so that scripts can
 // create it, name it, place it in the tree and read back its properties; the kinds whose own
 // drawing and behaviour are not built yet keep the values written to their properties and draw
-// nothing (TKestPlainControl, TKestPlainComponent). The picture kinds and the box are built
-// (components/).
+// nothing (TKestPlainControl, TKestPlainComponent). The picture kinds, the box, the menu, the
+// map image, the slider, the scroll bar, the gauge, the text fields, the sound, the timer and
+// the property motion are built (components/).
 
 #include <memory>
 
 #include "objects/components/box.h"
 #include "objects/components/button.h"
+#include "objects/components/gauge.h"
 #include "objects/components/image.h"
 #include "objects/components/images.h"
 #include "objects/components/map_image.h"
 #include "objects/components/menu.h"
 #include "objects/components/prop_motion.h"
+#include "objects/components/slider.h"
 #include "objects/components/sound.h"
+#include "objects/components/text_box.h"
 #include "objects/components/timer.h"
 #include "objects/components/tile.h"
 #include "objects/http.h"
@@ -62,18 +66,7 @@ using TKestCinema = TKestKindControl<LT_CINEMA>;
 using TKestPrevMenu = TKestKindControl<LT_PREVMENU>;
 using TKestLabel = TKestKindControl<LT_LABEL>;
 using TKestCGLabel = TKestKindControl<LT_CGLABEL>;
-using TKestEdit = TKestKindControl<LT_EDIT>;
-using TKestMemo = TKestKindControl<LT_MEMO>;
-using TKestGauge = TKestKindControl<LT_GAUGE>;
 
-class TKestSlider : public TKestPlainControl {
- public:
-  explicit TKestSlider(TKestBaseList& owner, std::uint8_t kind = LT_SLIDER) : TKestPlainControl(owner, kind) {}
-};
-class TKestScrollbar : public TKestSlider {
- public:
-  explicit TKestScrollbar(TKestBaseList& owner) : TKestSlider(owner, LT_SCROLLBAR) {}
-};
 
 // ---- non-visual kinds: TKestSound, TKestTimer and TKestPropMotion (components/)
 

@@ -3,6 +3,7 @@
 
 #include "objects/scene_list.h"
 
+#include "objects/components/text_box.h"
 #include "objects/property_table.h"
 
 namespace kest {
@@ -47,6 +48,7 @@ void TKestBaseList::SetFocus(TKestControl* object) {
     return;
   }
   if (old && !old->Name().empty()) old->RaiseEvent(PR_ONFOCUSOUT, {}, Duplicates::Queue);
+  if (old) StopTextInput(old->Id());
   focus_ = object ? object->Id() : kNoObject;
   if (object) object->RaiseEvent(PR_ONFOCUSIN, {}, Duplicates::Queue);
   refocus_needed_ = false;
@@ -173,10 +175,9 @@ void TKestBaseList::ProcessMouse(TKestBase& screen) {
       if (target && !target->IsPaused() && target->HandleKey()) SetFocus(target);
     } else if (screen.right_click) {
       target->RBtnDown();
-    } else if (screen.wheel_down) {
-      target->RaiseEvent(PR_ONWHEELDOWN, {}, Duplicates::Skip);
-    } else if (screen.wheel_up) {
-      target->RaiseEvent(PR_ONWHEELUP, {}, Duplicates::Skip);
+    } else if (screen.wheel_down || screen.wheel_up) {
+      if (target->GetCompoType() == LT_MEMO) static_cast<TKestTextBox*>(target)->Wheel(screen.wheel_down);
+      target->RaiseEvent(screen.wheel_down ? PR_ONWHEELDOWN : PR_ONWHEELUP, {}, Duplicates::Skip);
     }
     recheck();
   }

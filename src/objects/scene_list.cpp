@@ -339,6 +339,10 @@ void TKestBaseList::Paint() {
   screens_[0]->PaintDirty();
   screens_[1]->PaintDirty();
   if (transition_) transition_rect_ = transition_->Draw();
+  // The text fields lie over everything, transitions included, as the platform's controls lay
+  // over the panel: they are painted last into what is presented.
+  if (transition_) PaintFields({transition_rect_});
+  else PaintFields(ActiveScreen().DirtyRects());
 }
 
 void TKestBaseList::Draw() {

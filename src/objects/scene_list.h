@@ -25,6 +25,7 @@
 #include "objects/scene_object_access.h"
 #include "render/dibx.h"
 #include "objects/scene_screen_access.h"
+#include "objects/text_field.h"
 #include "scenario/scene.h"
 #include "scenario/screen_access.h"
 
@@ -35,6 +36,7 @@ class TMediaManagers;
 namespace kest {
 
 class TKestBaseList;
+class TKestTextBox;
 class TZelkCollection;
 
 // The largest scene the player shows: three surfaces of this many 32-bit pixels (the list's and
@@ -214,6 +216,23 @@ class TKestBaseList final : public TScene {
   void RequestRefocus() { refocus_needed_ = true; }
   void ClearFocus() { focus_ = kNoObject; }
 
+  // ---- the text fields (edit and memo)
+  // The field that takes the keys, the typed text and the composition now: the focus object
+  // when it is a field shown on the active screen; none otherwise.
+  TKestTextBox* FocusedField() const;
+  // The clipboard the fields copy to and paste from: the platform's when the shell gives one,
+  // else one kept in memory for the run.
+  TFieldClipboard& Clipboard() { return clipboard_ ? *clipboard_ : memory_clipboard_; }
+  void SetClipboard(TFieldClipboard* clipboard) { clipboard_ = clipboard; }
+  // The platform's text input is on only while a field has the focus: the hook hears the caret
+  // rectangle (scene coordinates) when a field takes it, and none when it stops.
+  using TextInputHook = std::function<void(std::optional<Rect> caret)>;
+  void SetTextInputHook(TextInputHook hook) { text_input_hook_ = std::move(hook); }
+  void StartTextInput(ObjectId field, const Rect& caret);
+  // Stops the text input when `field` holds it.
+  void StopTextInput(ObjectId field);
+  ObjectId TextInputField() const { return text_input_field_; }
+
   // ---- mouse (the shell's side), in window-client coordinates
   void MouseButtons(bool left, bool right);  // a press: sets held and pending click flags
   void MouseReleased();
@@ -299,6 +318,7 @@ class TKestBaseList final : public TScene {
     return result;
   }
   void MakeScreens();
+  void PaintFields(const std::vector<Rect>& rects);
   void FreeAll();
   // Moves the object from its current name to `name` in the name index.
   void Reindex(const TKestObject& object, const std::string& name);
@@ -332,6 +352,18 @@ class TKestBaseList final : public TScene {
   bool key_went_down_ = false, key_went_up_ = false, key_repeated_ = false;
   ObjectId focus_ = kNoObject;
   bool refocus_needed_ = false;
+  class MemoryClipboard : public TFieldClipboard {
+   public:
+    std::string Get() override { return text_; }
+    void Set(const std::string& cp932_text) override { text_ = cp932_text; }
+
+   private:
+    std::string text_;
+  };
+  MemoryClipboard memory_clipboard_;
+  TFieldClipboard* clipboard_ = nullptr;
+  TextInputHook text_input_hook_;
+  ObjectId text_input_field_ = kNoObject;
 
   std::function<void(const std::string&)> notice_;
   TZelkCollection* image_cache_ = nullptr;

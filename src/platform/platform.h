@@ -181,12 +181,20 @@ struct Wheel { WheelDirection direction; };
 struct KeyDown { std::uint8_t virtual_key; KeyRepeat repeat = KeyRepeat::kFirst; };
 struct KeyUp { std::uint8_t virtual_key; };
 struct TextInput { std::string cp932_text; };
+// The input method's composition, shown in the field until it commits (a TextInput) or ends
+// (empty text): CP932, the caret as a byte offset on a character start, and the length in bytes
+// of the part the input method marks as selected.
+struct TextEditing {
+  std::string cp932_text;
+  std::size_t caret = 0;
+  std::size_t selection = 0;
+};
 struct Activate {};
 struct Deactivate {};
 struct CloseRequest {};
 
 using InputEvent = std::variant<MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, TextInput,
-                                Activate, Deactivate, CloseRequest>;
+                                Activate, Deactivate, CloseRequest, TextEditing>;
 
 // ---- Sound ------------------------------------------------------------------------------------
 
@@ -239,6 +247,21 @@ class Platform {
 
   // The scalable faces the system offers (fontconfig), for the font lists titles read.
   virtual std::vector<FontFace> FontFaces() = 0;
+
+  // Text input through the input method is on only while a text field has the focus, so that
+  // an input method never takes keys meant for the scene. `caret` is the caret's rectangle in
+  // scene coordinates, where the input method shows its candidates. The platform without a
+  // window has nothing to start.
+  virtual void StartTextInput(const Rect& /*caret*/) {}
+  virtual void StopTextInput() {}
+
+  // The system clipboard's text, CP932 both ways (characters without a CP932 form read as
+  // "?"). This base keeps a clipboard in memory, as a platform without a desktop does.
+  virtual std::string Clipboard() { return clipboard_; }
+  virtual void SetClipboard(std::string_view cp932_text) { clipboard_.assign(cp932_text); }
+
+ private:
+  std::string clipboard_;
 };
 
 }  // namespace kest::platform

@@ -35,6 +35,11 @@ constexpr Creation kCreations[] = {
     {"Sound", 17},    // a sound, music or CD track (LT_SOUND)
     {"Menu", 12},     // a list of choices (LT_MENU), opened once its properties are applied
     {"MapImgNew", 18},  // a picture whose regions are the choices (LT_MAPIMG)
+    {"SliderNew", 21},     // a slider (LT_SLIDER)
+    {"ScrollbarNew", 22},  // a scroll bar (LT_SCROLLBAR)
+    {"GaugeNew", 23},      // a gauge (LT_GAUGE)
+    {"EditNew", 5},        // a one-line text field (LT_EDIT)
+    {"MemoNew", 11},       // a text field of several lines (LT_MEMO)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {

@@ -14,8 +14,9 @@ namespace kest::shell {
 
 enum class Foreground : bool { No = false, Yes = true };
 
-// Hands one input event to the scene lists. Activation, close requests and text input are the
-// caller's; they are ignored here (except that deactivation clears the keys).
+// Hands one input event to the scene lists, or to the text field that has the focus (its keys,
+// typed text and compositions). Activation and close requests are the caller's; they are
+// ignored here (except that deactivation clears the keys).
 void DeliverInput(const platform::InputEvent& event, TKestBaseList& scene, Foreground foreground);
 
 }  // namespace kest::shell

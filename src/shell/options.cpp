@@ -135,7 +135,8 @@ player for the same game folder ends at once, silently.
 
 What works today: the scenario (flow control, calls, waits, event handlers, variables, every
 built-in function and system variable, tables), boxes that move and answer the mouse and keys,
-pictures that animate, zoom and turn, buttons, tiles, motion files, objects' pointer pictures,
+pictures that animate, zoom and turn, buttons, tiles, sliders, scroll bars, gauges, text
+fields (with the input method), motion files, objects' pointer pictures,
 screen transitions (Flip), message text (message boxes that reveal text with ruby, outlines,
 shadows and links; the backlog; read marks kept across runs), screen captures (SaveScreen), the
 HTTP component, game saves in "save.dat" (GameSave, GameLoad, continue pages, cabinets,

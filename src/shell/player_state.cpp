@@ -1,5 +1,7 @@
 #include "shell/player_state.h"
 
+#include <memory>
+
 #include "objects/scene_list.h"
 #include "platform/font_list.h"
 #include "platform/platform.h"
@@ -132,8 +134,36 @@ void TPlayerState::WriteStr(std::uint8_t sys_index, const std::string& value) {
   if (control && !control->IsPaused() && control->GetVisible() && control->HandleKey()) scene_.SetFocus(control);
 }
 
+namespace {
+
+// The platform's clipboard, as the text fields copy to it and paste from it.
+class PlatformClipboard final : public TFieldClipboard {
+ public:
+  explicit PlatformClipboard(platform::Platform& platform) : platform_(platform) {}
+  std::string Get() override { return platform_.Clipboard(); }
+  void Set(const std::string& cp932_text) override { platform_.SetClipboard(cp932_text); }
+
+ private:
+  platform::Platform& platform_;
+};
+
+// The text fields use the platform's clipboard, and its text input only while one of them has
+// the focus. The hook owns the clipboard, so both live as long as the scene keeps the hook; the
+// platform outlives the session.
+void ConnectTextFields(TKestBaseList& scene, platform::Platform& platform) {
+  auto clipboard = std::make_shared<PlatformClipboard>(platform);
+  scene.SetClipboard(clipboard.get());
+  scene.SetTextInputHook([clipboard, &platform](std::optional<Rect> caret) {
+    if (caret) platform.StartTextInput({caret->left, caret->top, caret->right, caret->bottom});
+    else platform.StopTextInput();
+  });
+}
+
+}  // namespace
+
 void ConnectPlayerState(PlayerSession& session, TScreenManager& screen, platform::Platform& platform,
                         platform::Display& display) {
+  ConnectTextFields(session.Scene(), platform);
   TProject& project = session.Project();
   session.Params().SetSystemState(std::make_unique<TPlayerState>(
       std::make_unique<TInterpreterState>(*project.CallMan(), session.Clock()), project, session.Scene(), screen,

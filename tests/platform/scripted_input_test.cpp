@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless_platform.h"
 #include "platform/headless/scripted_input.h"
 #include "support/temp_folder.h"
 
@@ -161,5 +162,32 @@ TEST(ScriptedInput, LoadsFilesAndReportsUnreadableOnes) {
   EXPECT_THROW(LoadScriptedInput(folder.Path().string()), ScriptedInputError);  // a folder
 }
 
+
+TEST(ScriptedInput, PreeditAndClipboardLines) {
+  const ScriptedInput input = ParseScriptedInput(
+      "1 preedit \xe3\x81\x8b\xe3\x81\xaa 1\n"  // "かな", the caret after one character
+      "2 preedit a b\n"                              // no caret: at the end
+      "3 preedit\n"                                  // the composition ends
+      "4 clipboard \xe5\x90\x8d x\n",
+      "run.txt");
+  ASSERT_EQ(input.actions.size(), 4u);
+  const auto& a = input.actions;
+  EXPECT_EQ(a[0].kind, ScriptedKind::kPreedit);
+  EXPECT_EQ(a[0].text, "\x82\xA9\x82\xC8");
+  EXPECT_EQ(a[0].caret, 2u);
+  EXPECT_EQ(a[1].text, "a b");
+  EXPECT_EQ(a[1].caret, 3u);
+  EXPECT_EQ(a[2].text, "");
+  EXPECT_EQ(a[2].caret, 0u);
+  EXPECT_EQ(a[3].kind, ScriptedKind::kClipboard);
+  EXPECT_EQ(a[3].text, "\x96\xBC x");
+
+  HeadlessPlatform platform(HeadlessOptions{.input = input});
+  platform.BeginFrame(4);
+  const std::optional<InputEvent> first = platform.PollEvent();
+  ASSERT_TRUE(first && std::holds_alternative<TextEditing>(*first));
+  EXPECT_EQ(std::get<TextEditing>(*first).caret, 2u);
+  EXPECT_EQ(platform.Clipboard(), "\x96\xBC x");
+}
 }  // namespace
 }  // namespace kest::platform

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -147,6 +148,46 @@ TEST_F(SdlSmokeTest, APointerPictureBecomesTheWindowsCursorAndGoesBack) {
   PointerImage empty;
   EXPECT_FALSE(display_->SetPointerImage(&empty));
   EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
+}
+
+// Text input is off until a text field takes the focus; the input method's events arrive as the
+// player's, in CP932 with byte offsets; the clipboard goes through SDL's and back.
+TEST_F(SdlSmokeTest, TextInputCompositionsAndTheClipboard) {
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  platform_->StartTextInput({4, 4, 5, 16});
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  while (platform_->PollEvent()) {
+  }
+  SDL_Event editing{};
+  editing.type = SDL_TEXTEDITING;
+  editing.edit.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+  std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "\xe3\x81\x8b\xe3\x81\xaa");  // "かな"
+  editing.edit.start = 1;
+  editing.edit.length = 1;
+  ASSERT_EQ(SDL_PushEvent(&editing), 1);
+  SDL_Event input{};
+  input.type = SDL_TEXTINPUT;
+  std::snprintf(input.text.text, sizeof input.text.text, "%s", "\xe3\x80\x9c\xf0\x9f\x98\x80");  // "〜😀"
+  ASSERT_EQ(SDL_PushEvent(&input), 1);
+  std::optional<TextEditing> composed;
+  std::optional<TextInput> typed;
+  for (int tries = 0; tries < 100 && !(composed && typed); ++tries) {
+    while (std::optional<InputEvent> event = platform_->PollEvent()) {
+      if (const auto* e = std::get_if<TextEditing>(&*event)) composed = *e;
+      if (const auto* t = std::get_if<TextInput>(&*event)) typed = *t;
+    }
+  }
+  ASSERT_TRUE(composed);
+  EXPECT_EQ(composed->cp932_text, "\x82\xA9\x82\xC8");
+  EXPECT_EQ(composed->caret, 2u);
+  EXPECT_EQ(composed->selection, 2u);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->cp932_text, "\x81\x60?");  // U+301C is 81 60; what has no CP932 form is "?"
+  platform_->StopTextInput();
+  EXPECT_FALSE(SDL_IsTextInputActive());
+
+  platform_->SetClipboard("\x96\xBC\x91\x4F");  // "名前"
+  EXPECT_EQ(platform_->Clipboard(), "\x96\xBC\x91\x4F");
 }
 
 }  // namespace

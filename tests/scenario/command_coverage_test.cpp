@@ -18,8 +18,7 @@ const std::map<std::string, std::string, std::less<>> kWaiting = {
     {"Movie", "movies"},
     {"PrevMenuNew", "preview menus"},    {"Cinema", "effects"},     {"Caption", "effects"},
     {"CGCaption", "effects"},    {"ParticleNew", "effects"}, {"FireNew", "effects"},
-    {"WaveNew", "effects"},      {"EditNew", "controls"},   {"MemoNew", "controls"},
-    {"SliderNew", "controls"},   {"ScrollbarNew", "controls"}, {"GaugeNew", "controls"},
+    {"WaveNew", "effects"},
 };
 
 TEST(CommandCoverage, EveryTypeIsBuiltExceptThoseWaitingForTheirSubsystem) {

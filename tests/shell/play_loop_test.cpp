@@ -1,6 +1,8 @@
 // The frame loop on the headless platform, with a title compiled in the test: the exit
 // question, the frame clock in the background, frame pacing, and the status data at the end.
 
+#include <filesystem>
+#include <fstream>
 #include "images/zelk_fixture.h"
 #include "play_loop_harness.h"
 #include "support/archive_builder.h"
@@ -181,6 +183,34 @@ TEST_F(PlayLoopTest, CGDitherReadsBackWhatWasWrittenAndImagesShowTheirPicture) {
   EXPECT_EQ(shown.GetPixel(10, 20) & 0xFFFFFF, 0x800000u);  // the key shows the box behind
   EXPECT_EQ(shown.GetPixel(11, 21) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(shown.GetPixel(14, 20) & 0xFFFFFF, 0x800000u);
+}
+
+// While an edit has the focus the keys and the typed text are its own: the scene's key queries
+// read nothing, its PR_ONNOTIFY hears each key with the text before it, and Ctrl+Q still asks
+// the player's question.
+TEST_F(PlayLoopTest, AFocusedEditTakesTheKeysAndTheTypedText) {
+  std::filesystem::create_directories(source_.Path());
+  std::ofstream(source_.File("note.kss")) << "Calc last_key = StrToIntDef(@ParamStr[0], -1)\n"
+                                             "Calc keys_seen = keys_seen + 1\n"
+                                             "If last_key == 13\n"
+                                             "  Calc name = @ParamStr[1]\n";
+  WriteTitle(
+      "EditNew PR_NAME: \"name\", PR_LEFT: 4, PR_TOP: 4, PR_WIDTH: 50, PR_HEIGHT: 14, PR_ONNOTIFY: \"note.ksb\"\n"
+      "While TRUE\n"
+      "  If @KeyPush[65]\n"
+      "    Calc scene_keys = scene_keys + 1\n"
+      "  Calc ticks = ticks + 1\n"
+      "  Wait 1\n"
+      "  WhileLoop\n",
+      "var int last_key = 0\nvar int keys_seen = 0\nvar str name = \"\"\nvar int scene_keys = 0\n");
+  Start("2 text \xe5\x90\x8d\xe5\x89\x8d\n3 keydown 65\n4 keyup 65\n5 key 13\n"
+        "8 keydown 17\n8 key 81\n8 keyup 17\n8 answer no\n");
+  EXPECT_EQ(Run(12), LoopEnd::FrameLimit) << log_.str();
+  EXPECT_EQ(session_->Params().Find("name")->Value().AsStr(), "\x96\xBC\x91\x4F");  // "名前"
+  EXPECT_EQ(Int("scene_keys"), 0);
+  EXPECT_EQ(Int("last_key"), 17);  // Ctrl is a key of the field's too; Q went to the question
+  EXPECT_EQ(Int("keys_seen"), 3);  // A, Enter and Ctrl
+  EXPECT_NE(log_.str().find("終了しますか"), std::string::npos) << log_.str();
 }
 
 }  // namespace

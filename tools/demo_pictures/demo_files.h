@@ -20,6 +20,8 @@ void WriteAnimationFiles(const std::filesystem::path& folder);
 void WriteMusicFiles(const std::filesystem::path& folder);
 // The choices scene's scroll picture and check mark.
 void WriteChoicesFiles(const std::filesystem::path& folder);
+// The settings scene's slider, scroll bar and gauge pictures.
+void WriteSettingsFiles(const std::filesystem::path& folder);
 
 // A frame of one picture with an optional key (the picture format's native value).
 inline std::unique_ptr<TZelkFrame> Frame(ZelkPicture picture, std::int32_t key = -1) {

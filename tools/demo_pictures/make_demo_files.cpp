@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     demo::WriteAnimationFiles(folder);
     demo::WriteMusicFiles(folder);
     demo::WriteChoicesFiles(folder);
+    demo::WriteSettingsFiles(folder);
   } catch (const std::exception& error) {
     std::cerr << "make_demo_files: " << error.what() << "\n";
     return 1;

@@ -94,6 +94,12 @@ void HeadlessPlatform::Deliver(const ScriptedAction& action) {
     case ScriptedKind::kText:
       events_.push_back(TextInput{action.text});
       break;
+    case ScriptedKind::kPreedit:
+      events_.push_back(TextEditing{action.text, action.caret, 0});
+      break;
+    case ScriptedKind::kClipboard:
+      SetClipboard(action.text);
+      break;
     case ScriptedKind::kDeactivate:
       events_.push_back(Deactivate{});
       break;

@@ -13,7 +13,7 @@ namespace kest::platform {
 namespace {
 
 // The shape of an event's arguments; each shape is parsed by one function below.
-enum class Arguments { kNone, kPoint, kButton, kWheel, kKey, kText, kAnswer, kEvent };
+enum class Arguments { kNone, kPoint, kButton, kWheel, kKey, kText, kAnswer, kEvent, kPreedit };
 
 struct EventSyntax {
   std::string_view name;
@@ -22,7 +22,7 @@ struct EventSyntax {
   std::string_view usage;
 };
 
-constexpr std::array<EventSyntax, 14> kEvents{{
+constexpr std::array<EventSyntax, 16> kEvents{{
     {"move", ScriptedKind::kMove, Arguments::kPoint, "move X Y"},
     {"down", ScriptedKind::kDown, Arguments::kButton, "down left|right"},
     {"up", ScriptedKind::kUp, Arguments::kButton, "up left|right"},
@@ -32,6 +32,8 @@ constexpr std::array<EventSyntax, 14> kEvents{{
     {"keydown", ScriptedKind::kKeyDown, Arguments::kKey, "keydown VK"},
     {"keyup", ScriptedKind::kKeyUp, Arguments::kKey, "keyup VK"},
     {"text", ScriptedKind::kText, Arguments::kText, "text UTF8"},
+    {"preedit", ScriptedKind::kPreedit, Arguments::kPreedit, "preedit [UTF8 [CARET]]"},
+    {"clipboard", ScriptedKind::kClipboard, Arguments::kText, "clipboard UTF8"},
     {"deactivate", ScriptedKind::kDeactivate, Arguments::kNone, "deactivate"},
     {"activate", ScriptedKind::kActivate, Arguments::kNone, "activate"},
     {"answer", ScriptedKind::kAnswer, Arguments::kAnswer, "answer ok|cancel|yes|no"},
@@ -207,6 +209,29 @@ class LineParser {
         const std::string_view text = fields_.Rest();
         if (text.empty()) Usage("missing the text");
         action.text = ToCp932(text, "the text");
+        break;
+      }
+      case Arguments::kPreedit: {
+        // The text, then the caret in characters when the last field is a number after it; no
+        // text ends the composition.
+        std::string_view text = fields_.Rest();
+        std::optional<std::size_t> caret;
+        const std::size_t blank = text.find_last_of(" \t");
+        if (blank != std::string_view::npos) {
+          const std::string_view last = text.substr(blank + 1);
+          std::size_t value = 0;
+          const auto [end, error] = std::from_chars(last.data(), last.data() + last.size(), value);
+          if (!last.empty() && error == std::errc() && end == last.data() + last.size()) {
+            caret = value;
+            text = text.substr(0, blank);
+          }
+        }
+        action.text = ToCp932(text, "the text");
+        // The caret as a byte offset: after `caret` characters, at the end without one.
+        std::size_t at = 0;
+        for (std::size_t chars = 0; at < action.text.size() && (!caret || chars < *caret); ++chars)
+          at += cp932::CharLength(action.text, at);
+        action.caret = at;
         break;
       }
       case Arguments::kAnswer: {

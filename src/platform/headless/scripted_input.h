@@ -16,6 +16,9 @@
 //   key VK                key down and up; VK is a virtual-key code 1..255, decimal or 0x hex
 //   keydown VK / keyup VK one edge of a key
 //   text UTF8             text typed; the rest of the line after one separator, in UTF-8
+//   preedit [UTF8 [CARET]] the input method's composition, its caret after CARET characters (at
+//                         its end without one); no text ends the composition
+//   clipboard UTF8        another program puts the text on the clipboard
 //   deactivate / activate the window loses / regains the foreground
 //   answer ok|cancel|yes|no  the answer of the next message box shown from this frame on
 //   event HANDLER [SENDER]   a script event, as an object would raise it (HANDLER is a page name
@@ -36,7 +39,7 @@ namespace kest::platform {
 
 enum class ScriptedKind {
   kMove, kDown, kUp, kClick, kWheel, kKey, kKeyDown, kKeyUp, kText, kDeactivate, kActivate,
-  kAnswer, kEvent, kQuit
+  kAnswer, kEvent, kQuit, kPreedit, kClipboard
 };
 
 struct ScriptedAction {
@@ -48,7 +51,8 @@ struct ScriptedAction {
   WheelDirection wheel = WheelDirection::kUp;    // wheel
   std::uint8_t virtual_key = 0;                  // key, keydown, keyup
   MessageAnswer answer = MessageAnswer::kOk;     // answer
-  std::string text;                              // text; event: the handler (both CP932)
+  std::string text;                              // text, preedit, clipboard; event: the handler (CP932)
+  std::size_t caret = 0;                         // preedit: the caret, a byte offset in `text`
   std::string sender;                            // event: the sender's name, CP932, may be empty
 };
 

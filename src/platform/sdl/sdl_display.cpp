@@ -230,9 +230,13 @@ Point SdlDisplay::PointerPosition() const {
   return WindowToScene(x, y);
 }
 
-void SdlDisplay::WarpPointer(Point scene_point) {
+Point SdlDisplay::SceneToWindow(Point scene_point) const {
   const Point picture{scene_point.x, scene_point.y + PanelTop()};
-  const Point window = Rescale(SceneToOutput(CurrentViewport(), picture), OutputSize(), WindowSize());
+  return Rescale(SceneToOutput(CurrentViewport(), picture), OutputSize(), WindowSize());
+}
+
+void SdlDisplay::WarpPointer(Point scene_point) {
+  const Point window = SceneToWindow(scene_point);
   SDL_WarpMouseInWindow(window_, window.x, window.y);
 }
 

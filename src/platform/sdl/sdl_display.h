@@ -45,6 +45,8 @@ class SdlDisplay final : public Display {
 
   // A position in window coordinates (as mouse events give them) in panel coordinates.
   Point WindowToScene(int x, int y) const;
+  // A scene point in window coordinates (the dock and the scale added).
+  Point SceneToWindow(Point scene_point) const;
 
  private:
   Viewport CurrentViewport() const;

@@ -14,6 +14,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +27,29 @@
 
 namespace kest::platform {
 namespace {
+
+// A composition as SDL reports it (UTF-8, the caret and the selection in characters) in the
+// player's terms: CP932 with byte offsets.
+TextEditing Composition(const char* utf8, int start, int length) {
+  TextEditing editing;
+  std::size_t chars = 0;
+  std::size_t caret_chars = static_cast<std::size_t>(std::max(0, start));
+  std::size_t end_chars = caret_chars + static_cast<std::size_t>(std::max(0, length));
+  const std::string_view text(utf8);
+  for (std::size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t n = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    n = std::min(n, text.size() - at);
+    if (chars == caret_chars) editing.caret = editing.cp932_text.size();
+    if (chars == end_chars) editing.selection = editing.cp932_text.size() - editing.caret;
+    editing.cp932_text += cp932::FromUtf8Lenient(text.substr(at, n));
+    at += n;
+    ++chars;
+  }
+  if (chars <= caret_chars) editing.caret = editing.cp932_text.size();
+  if (chars <= end_chars) editing.selection = editing.cp932_text.size() - editing.caret;
+  return editing;
+}
 
 // Connecting to the display makes the system libraries beneath SDL (the session bus among them)
 // and the graphics driver keep a few blocks for the whole process that SDL cannot release. In a
@@ -80,6 +104,9 @@ class SdlPlatform : public Platform {
   SdlPlatform() {
     // A full screen that loses the foreground stays where it is; the frame loop pauses.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Compositions of any length, and the input method's own candidate window.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
   }
   ~SdlPlatform() override {
     sound_.reset();
@@ -101,6 +128,8 @@ class SdlPlatform : public Platform {
       throw NoDisplayError("no display can be opened: neither X11 nor Wayland is reachable");
     }
     display_ = std::make_unique<SdlDisplay>(spec);
+    // SDL starts text input with the video; it stays off until a text field takes the focus.
+    SDL_StopTextInput();
     return *display_;
   }
 
@@ -148,6 +177,29 @@ class SdlPlatform : public Platform {
   }
 
   std::vector<FontFace> FontFaces() override { return MakeSystemFontCatalog()->Faces(); }
+
+  void StartTextInput(const Rect& caret) override {
+    if (!display_) return;
+    const Point top_left = display_->SceneToWindow({caret.left, caret.top});
+    const Point bottom_right = display_->SceneToWindow({caret.right, caret.bottom});
+    SDL_Rect rect{top_left.x, top_left.y, std::max(1, bottom_right.x - top_left.x),
+                  std::max(1, bottom_right.y - top_left.y)};
+    SDL_SetTextInputRect(&rect);
+    if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+  }
+  void StopTextInput() override {
+    if (video_.Started()) SDL_StopTextInput();
+  }
+  std::string Clipboard() override {
+    if (!video_.Started() || !SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? cp932::FromUtf8Lenient(text) : std::string();
+    SDL_free(text);
+    return result;
+  }
+  void SetClipboard(std::string_view cp932_text) override {
+    if (video_.Started()) SDL_SetClipboardText(cp932::ToUtf8Lenient(cp932_text).c_str());
+  }
 
  private:
   std::optional<InputEvent> Translate(const SDL_Event& event);
@@ -203,6 +255,14 @@ std::optional<InputEvent> SdlPlatform::Translate(const SDL_Event& event) {
       if (key == 0) return std::nullopt;
       if (event.type == SDL_KEYUP) return KeyUp{key};
       return KeyDown{key, event.key.repeat ? KeyRepeat::kRepeat : KeyRepeat::kFirst};
+    }
+    case SDL_TEXTEDITING:
+      return Composition(event.edit.text, event.edit.start, event.edit.length);
+    case SDL_TEXTEDITING_EXT: {
+      TextEditing editing = Composition(event.editExt.text ? event.editExt.text : "", event.editExt.start,
+                                        event.editExt.length);
+      SDL_free(event.editExt.text);
+      return editing;
     }
     case SDL_TEXTINPUT: {
       // A character with no Shift-JIS form arrives as "?", as on a Japanese Windows.
