@@ -1,6 +1,5 @@
 #include "core/byte_writer.h"
 
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -17,10 +16,7 @@ void ByteWriter::Extended(long double value) {
 // into a buffer it believes empty, reports a -Wstringop-overflow that cannot happen. The copy
 // lives here, out of line, so no caller's inlining brings the false alarm back.
 void ByteWriter::Raw(ByteSpan bytes) {
-  if (bytes.empty()) return;
-  const std::size_t at = data_.size();
-  data_.resize(at + bytes.size());
-  std::memcpy(data_.data() + at, bytes.data(), bytes.size());
+  data_.insert(data_.end(), bytes.begin(), bytes.end());  // one pass: no zero fill first
 }
 
 void ByteWriter::Raw(std::string_view bytes) {

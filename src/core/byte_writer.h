@@ -31,6 +31,8 @@ class ByteWriter {
   void StringList(const std::vector<std::string>& list);
   void Raw(ByteSpan bytes);
   void Raw(std::string_view bytes);
+  // Makes room for this many bytes in all, so that a writer of a known size never moves.
+  void Reserve(std::size_t bytes) { data_.reserve(bytes); }
 
   // Overwrites four bytes already written, for sizes and offsets known only later.
   void PatchI32(std::size_t position, std::int32_t value);

@@ -59,6 +59,12 @@ bool TVrFileCollection::WriteArchive(TVxBigMemoryStream& target, const ArchiveWr
   directory.version = version;
   for (const TVrFile* entry : entries) directory.entries.push_back({.name = entry->Name()});
   ByteWriter out;
+  // Entries copied as stored keep their size: room for them all (and a margin for the others)
+  // spares a big archive its copies as the buffer grows.
+  std::size_t expected = 0;
+  for (const TVrFile* entry : entries)
+    expected += entry->Data ? static_cast<std::size_t>(entry->Data->Size()) : static_cast<std::size_t>(entry->Size);
+  out.Reserve(expected + expected / 16 + 4096);
   WriteDirectory(out, directory);  // placeholders; rewritten once the offsets are known
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
