@@ -27,9 +27,6 @@ namespace kest {
 
 class TVxLabelList;
 
-// LP_* play modes.
-enum PlayMode : std::uint8_t { LP_PLAY = 0, LP_PLAYFADE = 1, LP_STOP = 2, LP_STOPFADE = 3 };
-
 class TKestCustomListBox : public TKestControl {
  public:
   TKestCustomListBox(TKestBaseList& owner, std::uint8_t kind);
