@@ -130,6 +130,24 @@ TEST_F(MediaE2E, AudioOutNeedsHeadless) {
   EXPECT_NE(run.err.find("--audio-out needs --headless"), std::string::npos) << run.err;
 }
 
+// "@MidiPort" names the one port, "@MidiPorts" lists it; an unknown name selects the first.
+TEST_F(TitleRun, MidiPortsAreAnsweredByTheSoundLayer) {
+  if (!media::FindSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed (scripts/install-deps installs one)";
+  WriteTitle({{"start.kss",
+               "VarNew port, type: str, value: @MidiPort\n"
+               "VarNew first, type: str, value: @MidiPorts[0]\n"
+               "VarNew second, type: str, value: @MidiPorts[1]\n"
+               "Calc @MidiPort = \"no such port\"\n"
+               "VarNew after, type: str, value: @MidiPort\n"}});
+  Compile();
+  const ProgramRun run = Play({"--frames", "5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Value("port"), "MIDIマッパー");
+  EXPECT_EQ(Value("first"), "MIDIマッパー");
+  EXPECT_EQ(Value("second"), "");
+  EXPECT_EQ(Value("after"), "MIDIマッパー");
+}
+
 // The demo's music room: the Ogg loop on its button, a click, the fade-out stop, and the sound
 // switch's lamp, heard through --audio-out.
 TEST_F(DemoRun, TheMusicRoomPlaysItsLoopFadesItAndFallsSilentWithSoundOff) {
