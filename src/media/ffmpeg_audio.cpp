@@ -104,7 +104,7 @@ class TFfmpegAudioDecoder final : public TDecoder {
 
   // Seeks to a key point before the frame, then decodes up to it.
   bool Seek(std::int64_t frame) override {
-    frame = std::clamp<std::int64_t>(frame, 0, length_);
+    frame = length_ > 0 ? std::clamp<std::int64_t>(frame, 0, length_) : std::max<std::int64_t>(frame, 0);
     AVStream* audio = format_->streams[stream_index_];
     const std::int64_t target = av_rescale_q(frame, AVRational{1, rate_}, audio->time_base);
     if (av_seek_frame(format_, stream_index_, target, AVSEEK_FLAG_BACKWARD) < 0 &&

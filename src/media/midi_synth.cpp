@@ -132,9 +132,11 @@ class TMidiDecoder final : public TDecoder {
     return done;
   }
 
+  // The synthesizer is primed at the next read: a song seeking while another plays leaves that
+  // one's notes alone.
   bool Seek(std::int64_t frame) override {
     frame_ = std::clamp<std::int64_t>(frame, 0, length_);
-    Prime();
+    if (synth_->owner == this) synth_->owner = nullptr;
     return true;
   }
 

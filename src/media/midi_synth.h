@@ -4,8 +4,8 @@
 // 44,100 Hz stereo frames, a voice of the mixer like any sound).
 //
 // Only one song plays at a time, so the songs share the synthesizer: a song that reads while
-// another last drove the synthesizer first resets it and replays the programs, controllers and
-// pitch bends set before its position, exactly as a seek does.
+// another last drove the synthesizer (or after a seek) first resets it and replays the programs,
+// controllers and pitch bends set before its position.
 
 #include <cstdint>
 #include <memory>

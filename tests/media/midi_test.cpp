@@ -182,14 +182,16 @@ TEST(MidiSequencer, SeekReplaysProgramsAndControllersSetBeforeIt) {
 
   std::unique_ptr<TDecoder> seeking = MakeMidiDecoder(Synth(), song);
   ASSERT_TRUE(seeking->Seek(FramesOfMs(2999)));
+  std::vector<std::int16_t> after_seek = Render(*seeking, 1);  // the first frame after the seek
   EXPECT_EQ(Synth()->Program(0), 40);
   EXPECT_EQ(Synth()->Program(1), 73);
   EXPECT_EQ(Synth()->Controller(0, 7), 90);
   EXPECT_EQ(Synth()->Controller(0, 10), 20);
-  const std::vector<std::int16_t> after_seek = Render(*seeking, FramesOfMs(4500) - FramesOfMs(2999));
+  const std::vector<std::int16_t> rest = Render(*seeking, FramesOfMs(4500) - FramesOfMs(2999) - 1);
+  after_seek.insert(after_seek.end(), rest.begin(), rest.end());
   // The note at 3,500 ms sounds as loud as when the song played from its start (sample for
-  // sample they differ: the chorus keeps running through a reset). Without the replayed volume
-  // (90, not the power-on 100) it would be about a fifth louder.
+  // sample they differ: the chorus keeps running through a reset). Without the replayed program
+  // (a violin, not the power-on piano) its level would be far off.
   const std::size_t offset = FramesOfMs(2999);
   const auto rms = [](const std::vector<std::int16_t>& samples, std::size_t from) {
     double sum = 0;
@@ -199,9 +201,12 @@ TEST(MidiSequencer, SeekReplaysProgramsAndControllersSetBeforeIt) {
   const double played = rms(whole, offset), sought = rms(after_seek, 0);
   ASSERT_GT(played, 100);
   EXPECT_NEAR(sought / played, 1.0, 0.05);
-  // A seek back to the start leaves the power-on programs.
+  // Back at the start, what the song sets later is undone: power-on values until then.
   seeking->Seek(0);
-  EXPECT_EQ(Synth()->Program(0), 0);
+  Render(*seeking, 1);
+  EXPECT_EQ(Synth()->Program(0), 40);  // set at 0 ms
+  EXPECT_EQ(Synth()->Program(1), 0);
+  EXPECT_EQ(Synth()->Controller(0, 7), 100);
 }
 
 class MidiManagersTest : public ::testing::Test {
