@@ -2,16 +2,25 @@
 //   - 16 and 64 voices of 16-bit stereo mixed with gain and pan by TMixer, against
 //     SDL_MixAudioFormat adding the same voices at the same volume (it has no pan);
 //   - Ogg Vorbis decoded through our stream callbacks (a range stream over an archive-like file),
-//     against libvorbisfile reading a memory buffer through its own plain callbacks.
+//     against libvorbisfile reading a memory buffer through its own plain callbacks;
+//   - 60 s of a dense 16-channel MIDI file through our reader, sequencer and FluidSynth, against
+//     FluidSynth's own player on a synthesizer with the same settings, both rendering floats
+//     rounded to 16 bits in blocks of the output's pull.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fluidsynth.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "media/midi_synth.h"
 #include "media/mixer.h"
+#include "media/smf.h"
+#include "support/smf_writer.h"
 #include "media/vorbis_decoder.h"
 #include "support/sound_fixtures.h"
 #include "vfs/stream.h"
@@ -150,5 +159,89 @@ void BM_VorbisMemoryBuffer(benchmark::State& state) {
   state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_VorbisMemoryBuffer)->Unit(benchmark::kMillisecond);
+
+// 60 s at 120 bpm: on each of 16 channels (the drums on channel 10) a note every sixteenth, a
+// modulation change every eighth and a pitch bend every quarter.
+const Bytes& DenseSong() {
+  static const Bytes song = [] {
+    constexpr int kQuarter = 480;
+    test::SmfWriter writer(1, kQuarter);
+    writer.Track().Tempo(0, 500000).End(120 * kQuarter);
+    for (int channel = 0; channel < 16; ++channel) {
+      test::SmfTrack& track = writer.Track();
+      track.Program(0, channel, (channel * 7) % 128).Controller(0, channel, 7, 90);
+      for (int step = 0; step < 120 * 4; ++step) {
+        const int key = channel == 9 ? 35 + step % 12 : 48 + (channel * 5 + step * 3) % 36;
+        track.NoteOn(0, channel, key, 70 + step % 40);
+        if (step % 2 == 0) track.Controller(0, channel, 1, step % 128);
+        if (step % 4 == 0) track.Event(0, {static_cast<std::uint8_t>(0xE0 | channel), 0, static_cast<std::uint8_t>(48 + step % 32)});
+        track.NoteOff(kQuarter / 4, channel, key);
+      }
+      track.End();
+    }
+    return writer.Build();
+  }();
+  return song;
+}
+
+constexpr std::int64_t kSongFrames = 60 * 44100;
+
+void BM_SmfOurSequencer(benchmark::State& state) {
+  const std::optional<std::string> font = media::FindSoundFont();
+  if (!font) {
+    state.SkipWithError("no General MIDI sound font");
+    return;
+  }
+  const auto synth = std::make_shared<media::TMidiSynth>(*font);
+  std::vector<std::int16_t> block(kBlockFrames * 2);
+  for (auto _ : state) {
+    auto decoder = media::MakeMidiDecoder(synth, media::ReadSmf(DenseSong(), "dense.mid"));
+    std::int64_t frames = 0;
+    while (frames < kSongFrames) {
+      const std::size_t got = decoder->Read(block.data(), kBlockFrames);
+      if (got == 0) break;
+      frames += static_cast<std::int64_t>(got);
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.counters["realtime_x"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SmfOurSequencer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SmfFluidPlayer(benchmark::State& state) {
+  const std::optional<std::string> font = media::FindSoundFont();
+  if (!font) {
+    state.SkipWithError("no General MIDI sound font");
+    return;
+  }
+  fluid_settings_t* settings = new_fluid_settings();
+  fluid_settings_setnum(settings, "synth.sample-rate", 44100);
+  fluid_settings_setnum(settings, "synth.gain", 0.5);
+  fluid_settings_setint(settings, "synth.cpu-cores", 1);
+  fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  fluid_settings_setstr(settings, "player.timing-source", "sample");  // driven by the rendering
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  fluid_synth_sfload(synth, font->c_str(), 1);
+  std::vector<float> floats(kBlockFrames * 2);
+  std::vector<std::int16_t> block(kBlockFrames * 2);
+  for (auto _ : state) {
+    fluid_synth_system_reset(synth);
+    fluid_player_t* player = new_fluid_player(synth);
+    fluid_player_add_mem(player, DenseSong().data(), DenseSong().size());
+    fluid_player_play(player);
+    for (std::int64_t frames = 0; frames < kSongFrames; frames += kBlockFrames) {
+      fluid_synth_write_float(synth, static_cast<int>(kBlockFrames), floats.data(), 0, 2, floats.data(), 1, 2);
+      for (std::size_t i = 0; i < floats.size(); ++i)
+        block[i] = static_cast<std::int16_t>(std::lrint(std::clamp(floats[i] * 32768.0f, -32768.0f, 32767.0f)));
+    }
+    benchmark::DoNotOptimize(block.data());
+    fluid_player_stop(player);
+    delete_fluid_player(player);
+  }
+  state.counters["realtime_x"] = benchmark::Counter(60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  delete_fluid_synth(synth);
+  delete_fluid_settings(settings);
+}
+BENCHMARK(BM_SmfFluidPlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

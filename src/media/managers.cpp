@@ -5,7 +5,10 @@
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "media/ffmpeg_audio.h"
 #include "media/messages.h"
+#include "media/midi_synth.h"
+#include "media/smf.h"
 #include "media/vorbis_decoder.h"
 #include "media/wav_reader.h"
 #include "media/wave_output.h"
@@ -24,12 +27,13 @@ std::string LowerExtension(std::string_view name) {
   return extension;
 }
 
-// An Ogg or WAV file as a voice of the mixer. A refused file leaves the item without a voice.
-class TOggItem final : public TDMediaItem {
+// A sound as a voice of the mixer (Ogg, WAV, MIDI). A refused file leaves the item without a
+// voice.
+class TVoiceItem : public TDMediaItem {
  public:
-  TOggItem(TMediaManager& manager, TKestMediaLibrary& library, MediaHandle handle)
+  TVoiceItem(TMediaManager& manager, TKestMediaLibrary& library, MediaHandle handle)
       : TDMediaItem(manager), library_(library), handle_(handle) {}
-  ~TOggItem() override {
+  ~TVoiceItem() override {
     if (handle_) library_.OggmanDel(handle_);
   }
 
@@ -59,6 +63,85 @@ class TOggItem final : public TDMediaItem {
  private:
   TKestMediaLibrary& library_;
   MediaHandle handle_;
+};
+
+using TOggItem = TVoiceItem;
+
+// A MIDI song: playing it stops the song that played before.
+class TMidiItem final : public TVoiceItem {
+ public:
+  TMidiItem(TMidiManager& manager, TKestMediaLibrary& library, MediaHandle handle)
+      : TVoiceItem(manager, library, handle), midi_(manager) {}
+  ~TMidiItem() override { midi_.Forget(this); }
+  void Play() override {
+    if (Manager().Enabled()) midi_.MakeCurrent(this);
+    TVoiceItem::Play();
+  }
+
+ private:
+  TMidiManager& midi_;
+};
+
+// A CD track: a voice when the title has the ripped track, else silent. Positions are whole
+// seconds; one set while another track plays applies when this one plays.
+class TCddaItem final : public TVoiceItem {
+ public:
+  TCddaItem(TCddaManager& manager, TKestMediaLibrary& library, MediaHandle handle)
+      : TVoiceItem(manager, library, handle), cdda_(manager), has_track_(handle != 0) {}
+  ~TCddaItem() override { cdda_.Forget(this); }
+
+  std::int32_t GetPan() override { return 0; }
+  void SetPan(std::int32_t) override {}
+  std::int32_t GetVol() override { return volume_; }
+  // The CD line's gain, as a level of the mixer.
+  void SetVol(std::int32_t volume) override {
+    volume_ = volume;
+    const double gain = (std::max(volume, -5000) + 5000) / 5000.0;
+    TVoiceItem::SetVol(gain <= 0 ? -10000 : static_cast<std::int32_t>(std::lround(2000.0 * std::log10(std::min(gain, 1.0)))));
+  }
+  std::int32_t GetPosition() override {
+    if (pending_) return *pending_ / 1000 * 1000;
+    return TVoiceItem::GetPosition() / 1000 * 1000;
+  }
+  std::int32_t GetLen() override { return TVoiceItem::GetLen() / 1000 * 1000; }
+  void SetPosition(std::int32_t ms) override {
+    if (!has_track_) return;
+    if (cdda_.IsCurrent(this)) TVoiceItem::SetPosition(ms);
+    else pending_ = std::max(ms, 0);
+  }
+  void Play() override {
+    if (!has_track_) return;
+    if (Manager().Enabled()) {
+      cdda_.MakeCurrent(this);
+      if (pending_) TVoiceItem::SetPosition(*pending_);
+      pending_.reset();
+    }
+    TVoiceItem::Play();
+  }
+
+ private:
+  TCddaManager& cdda_;
+  bool has_track_;
+  std::int32_t volume_ = 0;
+  std::optional<std::int32_t> pending_;
+};
+
+// A ".sgt" segment: silent, length 0, at its end once played.
+class TSegmentItem final : public TDMediaItem {
+ public:
+  using TDMediaItem::TDMediaItem;
+  bool IsEnd() override { return played_; }
+  void SetPosition(std::int32_t) override { played_ = false; }
+  void Play() override {
+    if (!Manager().Enabled()) {
+      SuspendMark = 1;
+      return;
+    }
+    played_ = true;
+  }
+
+ private:
+  bool played_ = false;
 };
 
 // An Ogg or WAV file as a buffer of the own wave output. Its level is
@@ -220,6 +303,105 @@ std::unique_ptr<TDMediaItem> TOggManager::MakeItem(const std::string& file_name)
   return std::make_unique<TOggItem>(*this, Context().library, handle);
 }
 
+TMidiManager::TMidiManager(MediaContext context, std::string sound_font)
+    : TMediaManager(std::move(context)), sound_font_(std::move(sound_font)) {}
+
+// The songs go before the synthesizer they share.
+TMidiManager::~TMidiManager() { Clear(); }
+
+std::vector<std::string> TMidiManager::Ports() const { return {cp932::FromUtf8("MIDIマッパー")}; }
+
+// With one port, a change of port never needs the playing song restarted.
+void TMidiManager::SelectPort(std::int32_t index) {
+  port_ = std::clamp<std::int32_t>(index, 0, static_cast<std::int32_t>(Ports().size()) - 1);
+}
+
+void TMidiManager::SelectPort(const std::string& name) {
+  const std::vector<std::string> ports = Ports();
+  const auto found = std::find(ports.begin(), ports.end(), name);
+  SelectPort(found == ports.end() ? 0 : static_cast<std::int32_t>(found - ports.begin()));
+}
+
+void TMidiManager::MakeCurrent(TDMediaItem* item) {
+  if (current_ && current_ != item && current_->IsPlaying()) current_->Pause();
+  current_ = item;
+}
+
+void TMidiManager::Forget(TDMediaItem* item) {
+  if (current_ == item) current_ = nullptr;
+}
+
+std::unique_ptr<TDMediaItem> TMidiManager::MakeItem(const std::string& file_name) {
+  if (LowerExtension(file_name) == ".sgt") return std::make_unique<TSegmentItem>(*this);
+  MediaHandle handle = 0;
+  if (IsOutsidePath(file_name)) {
+    Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
+    return std::make_unique<TMidiItem>(*this, Context().library, 0);
+  }
+  try {
+    SmfSong song = ReadSmf(Context().files.ReadFile(file_name), cp932::ToUtf8Lenient(file_name));
+    if (!synth_ && !synth_failed_) {
+      try {
+        synth_ = std::make_shared<TMidiSynth>(sound_font_);
+      } catch (const KestError&) {
+        synth_failed_ = true;
+        throw;
+      }
+    }
+    if (synth_) handle = Context().library.VoiceAdd(MakeMidiDecoder(synth_, std::move(song)));
+  } catch (const KestError& error) {
+    Context().note(error.what());
+  }
+  return std::make_unique<TMidiItem>(*this, Context().library, handle);
+}
+
+// The items tell the manager when they go, so they go first.
+TCddaManager::~TCddaManager() { Clear(); }
+
+void TCddaManager::MakeCurrent(TDMediaItem* item) {
+  if (current_ && current_ != item && current_->IsPlaying()) current_->Pause();
+  current_ = item;
+}
+
+void TCddaManager::Forget(TDMediaItem* item) {
+  if (current_ == item) current_ = nullptr;
+}
+
+std::string TCddaManager::TrackFile(const std::string& name) {
+  const std::string_view digits = std::string_view(name).substr(3);
+  if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return {};
+  std::string number = std::to_string(std::stoi(std::string(digits)));
+  if (number.size() < 2) number.insert(0, "0");
+  for (const char* extension : {".ogg", ".flac", ".wav", ".mp3"}) {
+    const std::string file = "cdda\\track" + number + extension;
+    try {
+      if (Context().files.Exists(file)) return file;
+    } catch (const KestError&) {
+    }
+  }
+  return {};
+}
+
+std::unique_ptr<TDMediaItem> TCddaManager::MakeItem(const std::string& file_name) {
+  const std::string track = TrackFile(file_name);
+  MediaHandle handle = 0;
+  if (track.empty()) {
+    Context().note(file_name + cp932::FromUtf8(": no ripped track cdda\\trackNN.ogg, .flac, .wav or .mp3 for it in the game folder"));
+  } else {
+    try {
+      std::unique_ptr<TStream> stream = Context().files.OpenRange(track);
+      const std::string extension = LowerExtension(track);
+      handle = Context().library.VoiceAdd(extension == ".ogg"   ? OpenVorbis(std::move(stream))
+                                          : extension == ".wav" ? OpenWav(std::move(stream))
+                                                                : OpenFfmpegAudio(std::move(stream)));
+    } catch (const KestError& error) {
+      Context().note(error.what());
+    }
+  }
+  return std::make_unique<TCddaItem>(*this, Context().library, handle);
+}
+
 std::unique_ptr<TDMediaItem> TUnbuiltManager::MakeItem(const std::string& file_name) {
   Context().note(file_name + cp932::FromUtf8(": " + what_ + " not supported yet"));
   return std::make_unique<TDMediaItem>(*this);
@@ -249,8 +431,10 @@ TMediaManagers::TMediaManagers(TVrFileManager& files, TKestMediaLibrary& library
   wave_ = std::make_unique<TWaveManager>(context);
   wmp_ = std::make_unique<TUnbuiltManager>(context, "Windows Media sound is");
   ogg_ = std::make_unique<TOggManager>(context);
-  cdda_ = std::make_unique<TUnbuiltManager>(context, "CD audio is");
+  cdda_ = std::make_unique<TCddaManager>(context);
   video_ = std::make_unique<TUnbuiltManager>(context, "movies are");
+  const std::optional<std::string> font = sound.sound_font ? sound.sound_font : FindSoundFont();
+  if (font && !font->empty()) midi_ = std::make_unique<TMidiManager>(context, *font);
 }
 
 bool TMediaManagers::FileExists(const std::string& file_name) {
@@ -281,7 +465,7 @@ TMediaManager* TMediaManagers::ManagerFor(std::string_view file_name) {
     case ManagerKind::kMidi:
       if (!midi_ && !midi_noted_) {
         midi_noted_ = true;
-        note_(std::string(file_name) + cp932::FromUtf8(": MIDI is not supported yet"));
+        note_(std::string(file_name) + cp932::FromUtf8(": no General MIDI sound font was found, MIDI stays silent"));
       }
       return midi_.get();
     case ManagerKind::kNone: return nullptr;
@@ -291,7 +475,7 @@ TMediaManager* TMediaManagers::ManagerFor(std::string_view file_name) {
 
 template <typename F>
 void TMediaManagers::ForSoundManagers(F&& f) {
-  for (TMediaManager* manager : {wave_.get(), wmp_.get(), ogg_.get(), cdda_.get(), midi_.get()})
+  for (TMediaManager* manager : {wave_.get(), wmp_.get(), ogg_.get(), cdda_.get(), static_cast<TMediaManager*>(midi_.get())})
     if (manager) f(*manager);
 }
 
@@ -314,9 +498,15 @@ void TMediaManagers::Activate() {
   video_->ResumeAll();
 }
 
-std::vector<std::string> TMediaManagers::MidiPorts() const {
+std::vector<std::string> TMediaManagers::MidiPorts() const { return midi_ ? midi_->Ports() : std::vector<std::string>{}; }
+
+std::string TMediaManagers::MidiPort() const {
   if (!midi_) return {};
-  return {cp932::FromUtf8("MIDIマッパー")};
+  return midi_->Ports()[static_cast<std::size_t>(midi_->PortIndex())];
+}
+
+void TMediaManagers::SelectMidiPort(const std::string& name) {
+  if (midi_) midi_->SelectPort(name);
 }
 
 }  // namespace kest::media

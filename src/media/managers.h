@@ -5,8 +5,10 @@
 //   OggMan    .ogg, .wav                   TOggItem: a voice of the mixer; with "DirectSound" off
 //                                          TOggWaveItem: a buffer of the own wave output
 //   WmpMan    .wma, .asf, .wmv as sound    not built yet (the item stays silent, one note)
-//   CddaMan   "CD_" + track number         not built yet (the item never plays)
-//   MidiMan   .mid, .sgt                   not made yet: MIDI sounds open nothing (one note)
+//   CddaMan   "CD_" + track number         TCddaItem: the ripped track cdda/trackNN.(ogg|flac|wav|mp3)
+//                                          as a mixer voice; without one the item never plays
+//   MidiMan   .mid, .sgt                   TMidiItem: a song rendered by FluidSynth as a mixer voice;
+//                                          made only when a General MIDI sound font is found
 //   VideoMan  movies                       not built yet (the item stays empty, one note)
 //   WaveMan   a list no kind fills
 //
@@ -20,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,8 @@ using ItemId = std::int32_t;
 struct SoundOptions {
   bool direct_sound = true;
   std::int32_t delay_time = 500;
+  // The General MIDI sound font: unset looks in the system's usual places, "" means none.
+  std::optional<std::string> sound_font;
 };
 
 struct MediaContext {
@@ -101,6 +106,60 @@ class TOggManager final : public TMediaManager {
   std::unique_ptr<TWaveOutput> wave_output_;
 };
 
+class TMidiSynth;
+
+// MIDI: one song plays at a time, through one output port, "MIDIマッパー". The synthesizer and
+// its sound font load with the first song. ".sgt" files open a silent item of length 0 that
+// ends once played.
+class TMidiManager final : public TMediaManager {
+ public:
+  TMidiManager(MediaContext context, std::string sound_font);
+  ~TMidiManager() override;
+
+  std::vector<std::string> Ports() const;
+  std::int32_t PortIndex() const { return port_; }
+  // An index outside the list is clamped into it; an unknown name selects the first port.
+  void SelectPort(std::int32_t index);
+  void SelectPort(const std::string& name);
+
+  // Playing an item stops the one playing before it.
+  void MakeCurrent(TDMediaItem* item);
+  void Forget(TDMediaItem* item);
+
+ protected:
+  std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) override;
+
+ private:
+  std::string sound_font_;
+  std::shared_ptr<TMidiSynth> synth_;
+  bool synth_failed_ = false;
+  TDMediaItem* current_ = nullptr;
+  std::int32_t port_ = 0;
+};
+
+// CD tracks: "CD_2" plays the ripped track cdda\track02 of the game folder (.ogg, .flac, .wav,
+// .mp3, tried in that order, case ignored; two digits at least). One track plays at a time;
+// positions and lengths are whole seconds × 1,000, as a drive reports them; the volume is the CD
+// line's linear gain (max(v, −5000) + 5000) ÷ 5000.
+class TCddaManager final : public TMediaManager {
+ public:
+  using TMediaManager::TMediaManager;
+  ~TCddaManager() override;
+  // Playing an item stops the one playing before it.
+  void MakeCurrent(TDMediaItem* item);
+  void Forget(TDMediaItem* item);
+  bool IsCurrent(const TDMediaItem* item) const { return current_ == item; }
+
+  // The track's file name for "CD_" + number, or "" when the title has none.
+  std::string TrackFile(const std::string& name);
+
+ protected:
+  std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) override;
+
+ private:
+  TDMediaItem* current_ = nullptr;
+};
+
 // The kinds not built yet: each opens an item that stays silent and reports once, with the file
 // name, that the kind is not supported yet.
 class TUnbuiltManager final : public TMediaManager {
@@ -139,7 +198,7 @@ class TMediaManagers {
   TMediaManager& OggMan() { return *ogg_; }
   TMediaManager& WmpMan() { return *wmp_; }
   TMediaManager& CddaMan() { return *cdda_; }
-  TMediaManager* MidiMan() { return midi_.get(); }  // none until MIDI is built
+  TMidiManager* MidiMan() { return midi_.get(); }  // none without a sound font
   TMediaManager& VideoMan() { return *video_; }
   TMediaManager& WaveMan() { return *wave_; }
 
@@ -156,8 +215,11 @@ class TMediaManagers {
   void Deactivate();
   void Activate();
 
-  // The MIDI output ports ("MIDIマッパー" first when MIDI plays); none without MidiMan.
+  // The MIDI output ports ("MIDIマッパー" when MIDI plays); none without MidiMan.
   std::vector<std::string> MidiPorts() const;
+  // "@MidiPort": the selected port's name ("" without MidiMan); a write selects by name.
+  std::string MidiPort() const;
+  void SelectMidiPort(const std::string& name);
 
  private:
   template <typename F>
@@ -165,7 +227,8 @@ class TMediaManagers {
 
   TVrFileManager& files_;
   std::function<void(const std::string&)> note_;
-  std::unique_ptr<TMediaManager> wave_, wmp_, ogg_, cdda_, midi_, video_;
+  std::unique_ptr<TMediaManager> wave_, wmp_, ogg_, cdda_, video_;
+  std::unique_ptr<TMidiManager> midi_;
   bool sound_on_ = true;
   bool midi_noted_ = false;
 };

@@ -14,6 +14,12 @@ MediaHandle TKestMediaLibrary::OggmanAdd(std::unique_ptr<TStream> stream, bool i
   return handle;
 }
 
+MediaHandle TKestMediaLibrary::VoiceAdd(std::unique_ptr<TDecoder> decoder) {
+  const MediaHandle handle = mixer_.Add(MakeRateConverter(std::move(decoder)));
+  if (handle == 0) throw KestError("too many sounds at once");
+  return handle;
+}
+
 MediaHandle TKestMediaLibrary::WmpmanAdd(const std::string& name) {
   throw KestError(name + cp932::FromUtf8(": Windows Media sound is not supported yet"));
 }

@@ -48,6 +48,9 @@ class TKestMediaLibrary {
   bool OggGetAutoRepeat(MediaHandle handle) { return mixer_.Repeat(handle); }
   void OggSetAutoRepeat(MediaHandle handle, bool repeat) { mixer_.SetRepeat(handle, repeat); }
 
+  // Any other decoder (MIDI songs, CD tracks) as a voice, driven by the Ogg family's operations.
+  MediaHandle VoiceAdd(std::unique_ptr<TDecoder> decoder);
+
   // Not built yet: each throws KestError saying so, with the file's name.
   MediaHandle WmpmanAdd(const std::string& name);
   MediaHandle VidmanAdd(const std::string& name);

@@ -46,7 +46,7 @@ std::string_view KindName(std::uint8_t kind);
 // Mouse-transparency modes of PR_IGNOREMOUSE.
 enum IgnoreMouseMode : std::uint8_t { IM_NONE = 0, IM_ALL = 1, IM_CLICK = 2, IM_LCLICK = 3, IM_RCLICK = 4 };
 
-// Play modes of the sound and movie kinds (their media state pair).
+// Play modes of the sound, movie and menu kinds (their play state pair).
 enum PlayMode : std::uint8_t { LP_PLAY = 0, LP_PLAYFADE = 1, LP_STOP = 2, LP_STOPFADE = 3 };
 
 // Motion types of property motions.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "media/managers.h"
 #include "objects/scene_list.h"
 #include "platform/font_list.h"
 #include "platform/platform.h"
@@ -19,7 +20,7 @@ enum : std::uint8_t {
   kLClick = 1, kRClick = 2, kLPush = 3, kRPush = 4, kMouseX = 5, kMouseY = 6, kHistoryCount = 8, kScrWidth = 12,
   kScrHeight = 13, kPCTickCount = 15, kFonts = 24, kFixedFonts = 25, kFullScr = 26, kCGDither = 31, kKeyPush = 35,
   kKeyClick = 36, kDisplayModeCount = 37, kDisplayModeIndex = 38, kTitle = 39, kSoundON = 40, kActiveCompo = 41, kKeyRepeat = 42,
-  kHistoryMaxCount = 43, kWheelDown = 47, kWheelUp = 48,
+  kHistoryMaxCount = 43, kMidiPort = 45, kMidiPorts = 46, kWheelDown = 47, kWheelUp = 48,
 };
 
 // The key arrays: elements 0 to 255 are the keys, 256 and 257 the wheel this frame.
@@ -36,6 +37,11 @@ TPlayerState::TPlayerState(std::unique_ptr<TSystemState> interpreter, TProject& 
       screen_(screen),
       platform_(platform),
       display_(display) {}
+
+std::int32_t TPlayerState::ElementCount(std::uint8_t sys_index) {
+  if (sys_index == kMidiPorts) return scene_.Media() ? static_cast<std::int32_t>(scene_.Media()->MidiPorts().size()) : 0;
+  return interpreter_->ElementCount(sys_index);
+}
 
 std::int32_t TPlayerState::ReadInt(std::uint8_t sys_index, std::int32_t element) {
   switch (sys_index) {
@@ -88,6 +94,13 @@ std::string TPlayerState::ReadStr(std::uint8_t sys_index, std::int32_t element) 
     case kTitle: return project_.Title;
     case kFonts: return font_list(fonts_, platform::FontPitch::kAny);
     case kFixedFonts: return font_list(fixed_fonts_, platform::FontPitch::kFixed);
+    case kMidiPort: return scene_.Media() ? scene_.Media()->MidiPort() : std::string();
+    case kMidiPorts: {
+      if (!scene_.Media()) return {};
+      const std::vector<std::string> ports = scene_.Media()->MidiPorts();
+      return element >= 0 && element < static_cast<std::int32_t>(ports.size()) ? ports[static_cast<std::size_t>(element)]
+                                                                                  : std::string();
+    }
     case kActiveCompo: {
       const TKestControl* focus = scene_.FocusObject();
       return focus ? focus->Name() : std::string();
@@ -124,6 +137,10 @@ void TPlayerState::WriteBool(std::uint8_t sys_index, bool value) {
 }
 
 void TPlayerState::WriteStr(std::uint8_t sys_index, const std::string& value) {
+  if (sys_index == kMidiPort) {
+    if (scene_.Media()) scene_.Media()->SelectMidiPort(value);
+    return;
+  }
   if (sys_index != kActiveCompo) {
     interpreter_->WriteStr(sys_index, value);
     return;

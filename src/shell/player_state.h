@@ -34,7 +34,7 @@ class TPlayerState final : public TSystemState {
   TPlayerState(std::unique_ptr<TSystemState> interpreter, TProject& project, TKestBaseList& scene,
                TScreenManager& screen, platform::Platform& platform, platform::Display& display);
 
-  std::int32_t ElementCount(std::uint8_t sys_index) override { return interpreter_->ElementCount(sys_index); }
+  std::int32_t ElementCount(std::uint8_t sys_index) override;
   std::int32_t ReadInt(std::uint8_t sys_index, std::int32_t element) override;
   bool ReadBool(std::uint8_t sys_index, std::int32_t element) override;
   std::string ReadStr(std::uint8_t sys_index, std::int32_t element) override;

@@ -9,6 +9,7 @@
 #include "core/byte_reader.h"
 #include "demo_run.h"
 #include "e2e_support.h"
+#include "media/midi_synth.h"
 #include "media/wav_writer.h"
 #include "support/sound_fixtures.h"
 
@@ -129,6 +130,24 @@ TEST_F(MediaE2E, AudioOutNeedsHeadless) {
   EXPECT_NE(run.err.find("--audio-out needs --headless"), std::string::npos) << run.err;
 }
 
+// "@MidiPort" names the one port, "@MidiPorts" lists it; an unknown name selects the first.
+TEST_F(TitleRun, MidiPortsAreAnsweredByTheSoundLayer) {
+  if (!media::FindSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed (scripts/install-deps installs one)";
+  WriteTitle({{"start.kss",
+               "VarNew port, type: str, value: @MidiPort\n"
+               "VarNew first, type: str, value: @MidiPorts[0]\n"
+               "VarNew second, type: str, value: @MidiPorts[1]\n"
+               "Calc @MidiPort = \"no such port\"\n"
+               "VarNew after, type: str, value: @MidiPort\n"}});
+  Compile();
+  const ProgramRun run = Play({"--frames", "5"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Value("port"), "MIDIマッパー");
+  EXPECT_EQ(Value("first"), "MIDIマッパー");
+  EXPECT_EQ(Value("second"), "");
+  EXPECT_EQ(Value("after"), "MIDIマッパー");
+}
+
 // The demo's music room: the Ogg loop on its button, a click, the fade-out stop, and the sound
 // switch's lamp, heard through --audio-out.
 TEST_F(DemoRun, TheMusicRoomPlaysItsLoopFadesItAndFallsSilentWithSoundOff) {
@@ -161,6 +180,25 @@ TEST_F(DemoRun, TheMusicRoomPlaysItsLoopFadesItAndFallsSilentWithSoundOff) {
   }
   EXPECT_LT(previous, 9000 / 8);
   EXPECT_TRUE(silent(Slice(samples, 3100, 4160)));
+}
+
+// The music room's MIDI tune (FluidSynth with the General MIDI font): silent until its button,
+// music after it, and the stop button fades it out.
+TEST_F(DemoRun, TheMusicRoomPlaysItsMidiTune) {
+  if (!media::FindSoundFont()) GTEST_SKIP() << "no General MIDI sound font installed (scripts/install-deps installs one)";
+  const ProgramRun run = Run({"--headless", "--frames", "220", "--save-dir", SaveDir(), "--audio-out", work_.File("tune.wav")},
+                             "2 event music.ksb\n"
+                             "10 click 100 120\n"   // the tune
+                             "120 click 380 60\n");  // stop, fading over 1,000 ms
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string bytes = ReadText(work_.File("tune.wav"));
+  ASSERT_EQ(bytes.size(), 44u + 220 * 16 * 441 / 10 * 4);
+  std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
+  std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+  EXPECT_EQ(test::Peak(Slice(samples, 0, 150), 2, 0), 0);
+  const int playing = test::Peak(Slice(samples, 300, 1900), 2, 0);
+  EXPECT_GT(playing, 2000);
+  EXPECT_LT(test::Peak(Slice(samples, 3100, 3500), 2, 0), playing / 8);
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ class ManagersTest : public ::testing::Test {
     game_.Write("bad.ogg", Bytes{'n', 'o', 't'});
     files_ = std::make_unique<TVrFileManager>(FileManagerOptions{.scan_optical_mounts = false});
     files_->SetBaseFolder(game_.Path().string());
-    managers_ = std::make_unique<TMediaManagers>(*files_, library_, [this](const std::string& note) { notes_.push_back(note); });
+    // Without a sound font: the MIDI tests (midi_test.cpp) make their own managers with one.
+    managers_ = std::make_unique<TMediaManagers>(*files_, library_, [this](const std::string& note) { notes_.push_back(note); },
+                                                 SoundOptions{.sound_font = ""});
   }
 
   TDMediaItem& Open(const std::string& name, ItemId* id = nullptr) {

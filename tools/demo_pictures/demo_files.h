@@ -16,7 +16,7 @@ void WriteGalleryFiles(const std::filesystem::path& folder, std::int32_t seed);
 // The animation scene's pictures, motion file and pointer.
 void WriteAnimationFiles(const std::filesystem::path& folder);
 // The music room's sounds: "loop.ogg" (two seconds of 441 Hz, seamless when it loops) and
-// "click.wav" (a short falling blip).
+// "click.wav" (a short falling blip) and "tune.mid" (four bars of a MIDI tune).
 void WriteMusicFiles(const std::filesystem::path& folder);
 // The choices scene's scroll picture and check mark.
 void WriteChoicesFiles(const std::filesystem::path& folder);
