@@ -35,6 +35,7 @@ constexpr Creation kCreations[] = {
     {"Sound", 17},    // a sound, music or CD track (LT_SOUND)
     {"Menu", 12},     // a list of choices (LT_MENU), opened once its properties are applied
     {"MapImgNew", 18},  // a picture whose regions are the choices (LT_MAPIMG)
+    {"PrevMenuNew", 25},  // picture buttons with previews, from a menu file (LT_PREVMENU)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {
