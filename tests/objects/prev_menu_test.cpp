@@ -239,6 +239,22 @@ TEST(PrevMenu, AutoscrapDeletesItOnceTheAnimationsEndedAndTheChoiceRan) {
   EXPECT_FALSE(s.scene.list.Contains(button));
 }
 
+TEST(PrevMenu, ARightClickDeletesItAndClearsTheChoice) {
+  PrevScene s;
+  TKestPrevMenu& menu = s.Menu({{PR_RCLICKSCRAP, true}});
+  const ObjectId id = menu.Id(), button = menu.Button(0)->Id();
+  s.sel_index = 2;
+  s.scene.list.MouseMoved(10 + 5, 10 + 5);
+  s.scene.list.MouseButtons(false, true);
+  s.scene.RunFrame();
+  s.scene.list.MouseReleased();
+  EXPECT_EQ(s.sel_index, -1);
+  EXPECT_EQ(s.sel_str, "");
+  EXPECT_FALSE(s.scene.list.Contains(id));
+  EXPECT_FALSE(s.scene.list.Contains(button));
+  EXPECT_EQ(s.scene.WindowPixel(10 + 5, 10 + 5), 0u);
+}
+
 TEST(PrevMenu, ADisabledButtonShowsItsDisabledPictureAndCannotBeChosen) {
   PrevScene s;
   TKestPrevMenu& menu = s.Menu();
