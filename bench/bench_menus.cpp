@@ -29,7 +29,7 @@ void BM_MenuHoverChange(benchmark::State& state) {
   menu.SetParent(&list.ActiveScreen());
   std::string text;
   for (int i = 0; i < kRows; ++i) text += (i ? "\n" : "") + std::string("Item ") + std::to_string(i);
-  // 300 wide: "Item 19" is 56 px, the frame 2 + 2, margins 2 x 119. 400 high: 20 rows of 16 px,
+  // 300 wide: "Item 19" is 56 px, the frame 2 + 2, margins 2 x 120. 400 high: 20 rows of 16 px,
   // 19 spacings of 4 and the frame 2 + 2.
   SetProp(menu, PR_FONTHEIGHT, kLine);
   SetProp(menu, PR_TEXT, text);
@@ -37,7 +37,7 @@ void BM_MenuHoverChange(benchmark::State& state) {
   SetProp(menu, PR_LINESPACE, kSpacing);
   SetProp(menu, PR_BORDERWIDTH, 2);
   SetProp(menu, PR_BORDERCOLOR, 0xE0E0E0);
-  SetProp(menu, PR_MARGINX, 119);
+  SetProp(menu, PR_MARGINX, 120);
   SetProp(menu, PR_COLOR, 0x402010);
   SetProp(menu, PR_HOVERCOLOR, 0x906030);
   SetProp(menu, PR_FONTCOLOR, 0xFFFFFF);

@@ -302,6 +302,26 @@ TEST(Menu, BorderPicturesFrameTheItemsTiledFromTheirAlignedEnds) {
   EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << where;
 }
 
+// A hover change repaints only the two rows, and the window still shows what a whole repaint
+// shows: the bar and the hover label moved, nothing else changed.
+TEST(Menu, AHoverChangeRepaintsTheTwoRows) {
+  MenuScene s;
+  TKestMenu& menu = s.Menu({{PR_COLOR, 0x402010}, {PR_HOVERCOLOR, 0x906030}, {PR_BORDERWIDTH, 2},
+                            {PR_BORDERCOLOR, 0xE0E0E0}, {PR_FONTHOVERCOLOR, 0x60FFFF}});
+  s.scene.RunFrame();
+  for (const std::int32_t row : {1, 2, 0, 3, 1}) {
+    s.scene.list.MouseMoved(20 + 4, 10 + 2 + row * 16 + 8);
+    s.scene.RunFrame();
+    ASSERT_EQ(menu.HoverIndex(), row);
+    std::string where;
+    EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << "row " << row << ": " << where;
+  }
+  s.scene.list.MouseMoved(150, 140);  // off the menu
+  s.scene.RunFrame();
+  std::string where;
+  EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << where;
+}
+
 TEST(Menu, KeysMoveChooseAndClose) {
   MenuScene s;
   TKestMenu& menu = s.Menu({{PR_RCLICKSCRAP, true}});

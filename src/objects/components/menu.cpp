@@ -170,11 +170,38 @@ void TKestCustomListBox::SetHover(std::int32_t item) {
   if (item == hover_index_) return;
   const std::int32_t old = hover_index_;
   hover_index_ = item;
-  Invalidate();
+  // Only the two rows change: their bar, check mark and label.
+  if (needs_layout_) {
+    Invalidate();
+  } else {
+    const ListContent content = Content();
+    const ListLayout layout = LayOutList(Frame(), content);
+    const std::int64_t pitch = content.line_height + std::max(spacing_, 0);
+    const Rect screen = GetScreenRect();
+    const Rect items = Offset(layout.items, screen.left, screen.top);
+    for (const std::int32_t i : {old, item}) {
+      const std::int64_t row = std::int64_t{i} - top_index_;
+      if (i < 0 || row < 0 || row >= layout.rows) continue;
+      const std::int64_t y = items.top + row * pitch;
+      InvalidatePart({items.left, Clamp32(y), items.right, Clamp32(y + content.line_height)});
+    }
+  }
   const auto text_of = [&](std::int32_t i) { return items_[static_cast<std::size_t>(i)]; };
   if (item >= 0) RaiseEvent(PR_ONMAPIN, {text_of(item), IntToText(item)}, Duplicates::Queue);
   else if (old >= 0 && old < static_cast<std::int32_t>(items_.size()))
     RaiseEvent(PR_ONMAPOUT, {text_of(old), IntToText(old)}, Duplicates::Queue);
+}
+
+void TKestCustomListBox::InvalidatePart(const Rect& part) {
+  TKestBase* base = GetBase();
+  if (!GetVisible() || base == nullptr) return;
+  // As Invalidate does for the whole list: within the parent and the clip.
+  Rect r = Intersect(part, GetScreenRect());
+  if (Parent()) r = Intersect(r, Parent()->GetScreenRect());
+  if (const std::optional<Rect> clip = ScreenClipRect()) r = Intersect(r, *clip);
+  if (r.IsEmpty()) return;
+  if (Parent()) Parent()->ChildInvalidated(r);
+  base->AddDirtyRect(r);
 }
 
 void TKestCustomListBox::Select(std::int32_t item) {

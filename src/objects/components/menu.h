@@ -72,6 +72,8 @@ class TKestCustomListBox : public TKestControl {
   virtual std::int32_t SavedState() const { return 0; }
   virtual void RestoreState(std::int32_t /*state*/) {}
   void SetHover(std::int32_t item);
+  // Adds the part of the list inside `part` (screen coordinates) to the dirty list.
+  void InvalidatePart(const Rect& part);
   void SetTopIndex(std::int64_t top);
   void SetText(const std::string& text);
   TVxLabelList* Labels(bool hover) const { return hover ? hover_labels_.get() : labels_.get(); }
