@@ -70,6 +70,11 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   SetProp(map, PR_MAPSOURCE, std::string("room.map"));
   SetProp(map, PR_ONMAPIN, std::string("page:in"));
   static_cast<TKestMapImage&>(map).RequestClose();
+  // A preview menu (no image cache: its menu file gives no buttons, so its flag counts are 0).
+  TKestObject& lamps = make(LT_PREVMENU, list.ActiveScreen());
+  SetProp(lamps, PR_SOURCE, std::string("menu\\lamps.pmn"));
+  SetProp(lamps, PR_ONPLAYEND, std::string("page:end"));
+  SetProp(lamps, PR_RCLICKSCRAP, true);
   // HTTP objects: one idle, one whose fetch failed, and one with a body received (read from a
   // stream written here, as no fetch runs while the seeds are made).
   net::SetNetPolicy({.network = false});
@@ -138,8 +143,9 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   // menu before 131.
   std::vector<Bytes> seeds;
   // 7, 8, 25, 26, 28 and 29 cross the gates of the sound (107, 128) and the motion (126); 18, 24
-  // and 27 those of a slider before 119 and 128 and of a gauge before 125.
-  for (std::uint8_t selector : {34, 3, 4, 12, 19, 14, 30, 7, 8, 25, 26, 28, 29, 18, 24, 27}) {
+  // and 27 those of a slider before 119 and 128 and of a gauge before 125; 27, 31 and 32 those
+  // of the preview menu (127, 132).
+  for (std::uint8_t selector : {34, 3, 4, 12, 19, 14, 30, 7, 8, 25, 26, 28, 29, 18, 24, 27, 31, 32}) {
     ByteWriter out;
     out.U8(selector);
     list.SaveToStream(out, 100 + selector);

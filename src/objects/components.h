@@ -15,6 +15,7 @@
 #include "objects/components/images.h"
 #include "objects/components/map_image.h"
 #include "objects/components/menu.h"
+#include "objects/components/prev_menu.h"
 #include "objects/components/prop_motion.h"
 #include "objects/components/slider.h"
 #include "objects/components/sound.h"
@@ -28,13 +29,6 @@
 namespace kest {
 
 // ---- pictures (components/)
-// Preview images are not built yet: they keep their values (their own picture sources
-// included) and draw nothing.
-class TKestPrevImages : public TKestImages {
- public:
-  explicit TKestPrevImages(TKestBaseList& owner) : TKestImages(owner, LT_IMAGES) {}
-  bool IsBuilt() const override { return false; }
-};
 // One particle of the particle kind: a picture store that takes no automatic name. Not built
 // yet: it shows no frames.
 class TKestParticleImages : public TKestCustomImages {
@@ -63,7 +57,6 @@ using TKestFire = TKestKindControl<LT_FIRE>;
 using TKestWave = TKestKindControl<LT_WAVE>;
 using TKestParticle = TKestKindControl<LT_PARTICLE>;
 using TKestCinema = TKestKindControl<LT_CINEMA>;
-using TKestPrevMenu = TKestKindControl<LT_PREVMENU>;
 using TKestLabel = TKestKindControl<LT_LABEL>;
 using TKestCGLabel = TKestKindControl<LT_CGLABEL>;
 

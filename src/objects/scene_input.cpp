@@ -118,11 +118,12 @@ void TKestBaseList::ProcessMouse(TKestBase& screen) {
   screen.left_click_pending = screen.right_click_pending = false;
   screen.wheel_down_pending = screen.wheel_up_pending = false;
 
-  // A right click first closes the first open menu or map image that wants it.
+  // A right click first closes the first open menu, map image or preview menu that wants it.
   if (screen.right_click) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
       TKestObject& object = *objects_[i];
-      if (object.GetCompoType() != LT_MENU && object.GetCompoType() != LT_MAPIMG) continue;
+      const std::uint8_t kind = object.GetCompoType();
+      if (kind != LT_MENU && kind != LT_MAPIMG && kind != LT_PREVMENU) continue;
       TKestControl* control = object.AsControl();
       const std::optional<PropValue> scrap = object.ReadProperty(PR_RCLICKSCRAP);
       if (!control || !scrap || !AsBool(*scrap) || !control->GetVisible() || control->GetBase() != &screen ||

@@ -40,6 +40,7 @@ constexpr Creation kCreations[] = {
     {"GaugeNew", 23},      // a gauge (LT_GAUGE)
     {"EditNew", 5},        // a one-line text field (LT_EDIT)
     {"MemoNew", 11},       // a text field of several lines (LT_MEMO)
+    {"PrevMenuNew", 25},  // picture buttons with previews, from a menu file (LT_PREVMENU)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {

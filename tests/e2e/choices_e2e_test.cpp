@@ -38,9 +38,9 @@ TEST_F(DemoRun, TheChoicesMenuOpensTakesKeysAndTellsTheChoice) {
   const std::string vars = ReadText(work_.File("vars.txt"));
   EXPECT_THAT(vars, HasSubstr("ch_choice\tglobal\tstr\tNoodles"));
   EXPECT_THAT(vars, HasSubstr("ch_index\tglobal\tint\t4"));
-  // The choice's handler (the page's line 20) ran before the closing one (line 26).
+  // The choice's handler (the page's line 23) ran before the closing one (line 29).
   const std::string trace = ReadText(work_.File("trace.txt"));
-  const std::size_t chosen_at = trace.find("<Event>choices.ksb(20)"), closed_at = trace.find("<Event>choices.ksb(26)");
+  const std::size_t chosen_at = trace.find("<Event>choices.ksb(23)"), closed_at = trace.find("<Event>choices.ksb(29)");
   ASSERT_NE(chosen_at, std::string::npos) << trace.substr(0, 2000);
   ASSERT_NE(closed_at, std::string::npos);
   EXPECT_LT(chosen_at, closed_at);
@@ -87,6 +87,49 @@ TEST_F(DemoRun, TheRoomLightsItsRegionsAndARightClickClosesIt) {
   const DecodedImage closed = Screenshot("closed.png");
   EXPECT_EQ(Pixel(closed, 400 + 50, 60 + 90) & 0xFFFFFF, kBackdrop);
   EXPECT_EQ(Pixel(closed, 228, 66) & 0xFFFFFF, kBackdrop);
+}
+
+// The lamps (a preview menu at (40, 240): 64 x 24 buttons at x 0, 72 and 144, previews at (0, 32)):
+// the pointer lights a lamp and its preview, moving on drops the preview, a click chooses the
+// lamp, whose flash ends in PR_ONPLAYEND; right clicks close the menu, the room, then the lamps.
+TEST_F(DemoRun, TheLampsPreviewTheirLightAndAClickChoosesOne) {
+  const ProgramRun run = Run({"--headless", "--frames", "100", "--save-dir", SaveDir(), "--glyphs", "fake",
+                              "--screenshot", "42:" + work_.File("red.png"), "--screenshot", "47:" + work_.File("green.png"),
+                              "--screenshot", "51:" + work_.File("flash.png"), "--screenshot", "99:" + work_.File("closed.png"),
+                              "--dump-vars", work_.File("vars.txt")},
+                             "5 click 590 435\n"
+                             "40 move 70 250\n"
+                             "45 move 140 250\n"
+                             "50 click 140 250\n"
+                             "80 move 300 20\n"
+                             "81 down right\n"
+                             "82 up right\n"
+                             "85 down right\n"
+                             "86 up right\n"
+                             "89 down right\n"
+                             "90 up right\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  constexpr std::uint32_t kRedLit = 0xE04030, kRedDark = 0x591913, kGreenLit = 0x40D040;
+  const auto strip = [](std::uint32_t colour) {
+    const auto part = [&](int shift) { return (((colour >> shift) & 0xFF) * 60 / 100) << shift; };
+    return std::vector<std::uint32_t>{colour, part(16) | part(8) | part(0)};
+  };
+  const DecodedImage red = Screenshot("red.png"), green = Screenshot("green.png"), flash = Screenshot("flash.png");
+  EXPECT_EQ(Pixel(red, 40 + 10, 240 + 10) & 0xFFFFFF, kRedLit);
+  EXPECT_THAT(strip(kRedLit), ::testing::Contains(Pixel(red, 40 + 100, 240 + 60) & 0xFFFFFF));
+  EXPECT_EQ(Pixel(green, 40 + 10, 240 + 10) & 0xFFFFFF, kRedDark);
+  EXPECT_EQ(Pixel(green, 40 + 82, 240 + 10) & 0xFFFFFF, kGreenLit);
+  EXPECT_THAT(strip(kGreenLit), ::testing::Contains(Pixel(green, 40 + 100, 240 + 60) & 0xFFFFFF));
+  // The flash: the button and the strip go white and fade.
+  EXPECT_EQ((Pixel(flash, 40 + 82, 240 + 10) & 0xFF) >= 0x80, true);
+  EXPECT_EQ(Pixel(flash, 40 + 82, 240 + 10) & 0xFFFFFF, Pixel(flash, 40 + 100, 240 + 60) & 0xFFFFFF);
+  const std::string vars = ReadText(work_.File("vars.txt"));
+  EXPECT_THAT(vars, HasSubstr("ch_lamp\tglobal\tstr\tGreen"));
+  EXPECT_THAT(vars, HasSubstr("ch_lamp_done\tglobal\tint\t1"));
+  const DecodedImage closed = Screenshot("closed.png");
+  EXPECT_EQ(Pixel(closed, 40 + 82, 240 + 10) & 0xFFFFFF, kBackdrop);
+  EXPECT_EQ(Pixel(closed, 40 + 100, 240 + 60) & 0xFFFFFF, kBackdrop);
+  EXPECT_EQ(Pixel(closed, 400 + 50, 60 + 90) & 0xFFFFFF, kBackdrop);
 }
 
 }  // namespace

@@ -146,6 +146,47 @@ TEST(MapImage, TheHoverPictureShowsOnlyInsideTheRegion) {
   EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << where;
 }
 
+// Both pictures play every frame, looping; a new hover starts the hover picture over; the hover
+// picture's keyed-out pixels show the base even inside the region; PR_BRIGHTNESS lightens both.
+TEST(MapImage, PicturesAnimateKeepTheHoverKeyAndTakeTheBrightness) {
+  MapScene s;
+  constexpr std::uint32_t kBase2 = 0x104020, kHover2 = 0x20F0F0, kKey = 0x00FF00;
+  const auto solid = [](std::uint32_t colour) {
+    return TestFrame{.width = 60, .height = 40, .colour = [colour](std::int32_t, std::int32_t) { return colour; }};
+  };
+  s.Write("room2.zel", {solid(kBase), solid(kBase2)});
+  // The hover picture's left part (x < 40) is its key colour.
+  const auto keyed = [](std::uint32_t colour) {
+    return TestFrame{.width = 60, .height = 40,
+                     .colour = [colour](std::int32_t x, std::int32_t) { return x < 40 ? kKey : colour; }, .key = 0x00FF00};
+  };
+  s.Write("lit2.zel", {keyed(kHover), keyed(kHover2)});
+  TKestMapImage& map = s.Map({{PR_SOURCE, std::string("room2.zel")}, {PR_HOVERSOURCE, std::string("lit2.zel")}});
+  s.MoveTo(10 + 45, 20 + 20);  // the window: ellipse (30, 10)-(49, 29)
+  EXPECT_EQ(s.scene.WindowPixel(10 + 45, 20 + 20), kHover);
+  EXPECT_EQ(s.scene.WindowPixel(10 + 35, 20 + 20), kBase);  // keyed out: the base shows
+  for (int i = 0; i < 7; ++i) s.scene.RunFrame();           // past 100 ms: the second frames
+  EXPECT_EQ(s.scene.WindowPixel(10 + 45, 20 + 20), kHover2);
+  EXPECT_EQ(s.scene.WindowPixel(10 + 35, 20 + 20), kBase2);
+  EXPECT_EQ(s.scene.WindowPixel(10 + 55, 20 + 35), kBase2);
+  // Leaving and coming back restarts the hover picture.
+  s.MoveTo(10 + 55, 20 + 35);
+  s.MoveTo(10 + 45, 20 + 20);
+  EXPECT_EQ(s.scene.WindowPixel(10 + 45, 20 + 20), kHover);
+  std::string where;
+  EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << where;
+  // Paused, nothing steps.
+  SetProp(map, PR_ANIPAUSED, true);
+  for (int i = 0; i < 14; ++i) s.scene.RunFrame();
+  EXPECT_EQ(s.scene.WindowPixel(10 + 45, 20 + 20), kHover);
+  // Brighter: every channel of both pictures gains.
+  SetProp(map, PR_BRIGHTNESS, 16);
+  s.scene.RunFrame();
+  const std::uint32_t lit = s.scene.WindowPixel(10 + 45, 20 + 20), base = s.scene.WindowPixel(10 + 5, 20 + 5);
+  EXPECT_EQ(lit, 0xFFF030u);   // 0xF0E020 + 16 each, clamped
+  EXPECT_EQ(base, 0x205030u);  // the base's second frame, 0x104020 + 16 each
+}
+
 TEST(MapImage, ArrowKeysWalkTheRegionsAndWrap) {
   MapScene s;
   TKestMapImage& map = s.Map();

@@ -241,6 +241,87 @@ TEST(Menu, WithoutADelayItOpensAtOnce) {
   EXPECT_EQ(s.QueuedEvents(), (std::vector<std::uint8_t>{kOnOpening, kOnOpened}));
 }
 
+// The nine border pictures: their sizes enter the layout, the corners sit in the corners, the
+// edges tile from the end their alignment names, and an animated one steps (not while
+// PR_ANIPAUSED) and repaints.
+TEST(Menu, BorderPicturesFrameTheItemsTiledFromTheirAlignedEnds) {
+  MenuScene s;
+  const auto solid = [](std::uint32_t colour, std::int32_t w, std::int32_t h, std::int32_t delay = 100) {
+    return TestFrame{.width = w, .height = h, .colour = [colour](std::int32_t, std::int32_t) { return colour; }, .delay = delay};
+  };
+  constexpr std::uint32_t kTL = 0x100000, kTL2 = 0x200000, kTR = 0x300000, kBL = 0x400000, kBR = 0x500000;
+  constexpr std::uint32_t kMark = 0x00FF00, kEdge = 0x0000F0, kSide = 0x008080;
+  s.Write("tl.zel", {solid(kTL, 6, 5), solid(kTL2, 6, 5)});
+  s.Write("tr.zel", {solid(kTR, 6, 5)});
+  s.Write("bl.zel", {solid(kBL, 6, 5)});
+  s.Write("br.zel", {solid(kBR, 6, 5)});
+  // The top edge: 6 px tiles whose first column is marked.
+  s.Write("tc.zel", {TestFrame{.width = 6, .height = 5, .colour = [](std::int32_t x, std::int32_t) { return x == 0 ? kMark : kEdge; }}});
+  s.Write("side.zel", {solid(kSide, 6, 3)});
+  const auto make = [&](std::int32_t halign_top) -> TKestMenu& {
+    // The nine sources are consecutive ids, row by row from the top-left.
+    const auto border = [](int i) { return static_cast<std::uint8_t>(PR_BORDERSOURCETL + i); };
+    return s.Menu({{border(0), std::string("tl.zel")}, {border(1), std::string("tc.zel")},
+                   {border(2), std::string("tr.zel")}, {border(3), std::string("side.zel")},
+                   {border(5), std::string("side.zel")}, {border(6), std::string("bl.zel")},
+                   {border(8), std::string("br.zel")}, {PR_BORDERHALIGNT, halign_top}});
+  };
+  TKestMenu& menu = make(0);
+  s.scene.RunFrame();
+  ASSERT_EQ(menu.Width(), 40 + 6 + 6);
+  ASSERT_EQ(menu.Height(), 64 + 5 + 5);
+  const auto at = [&](std::int32_t x, std::int32_t y) { return s.scene.WindowPixel(20 + x, 10 + y); };
+  EXPECT_EQ(at(0, 0), kTL);
+  EXPECT_EQ(at(51, 0), kTR);
+  EXPECT_EQ(at(0, 73), kBL);
+  EXPECT_EQ(at(51, 73), kBR);
+  EXPECT_EQ(at(0, 5), kSide);
+  EXPECT_EQ(at(51, 68), kSide);
+  // The top edge spans x 6..45 (40 px): from the left, tiles start at 6, 12, ..., 42.
+  EXPECT_EQ(at(6, 2), kMark);
+  EXPECT_EQ(at(12, 2), kMark);
+  EXPECT_EQ(at(10, 2), kEdge);
+  // From the right: seven tiles (42 px) end at 46, so they start at 4 (cut), 10, 16, ...
+  SetProp(menu, PR_BORDERHALIGNT, 2);
+  s.scene.RunFrame();
+  EXPECT_EQ(at(10, 2), kMark);
+  EXPECT_EQ(at(6, 2), kEdge);
+  // Centred: the grid starts a pixel before the edge: 5, 11, ...
+  SetProp(menu, PR_BORDERHALIGNT, 1);
+  s.scene.RunFrame();
+  EXPECT_EQ(at(11, 2), kMark);
+  EXPECT_EQ(at(6, 2), kEdge);
+  // The animated corner steps after its 100 ms and repaints; paused, it holds.
+  SetProp(menu, PR_ANIPAUSED, true);
+  for (int i = 0; i < 8; ++i) s.scene.RunFrame();
+  EXPECT_EQ(at(0, 0), kTL);
+  SetProp(menu, PR_ANIPAUSED, false);
+  for (int i = 0; i < 8; ++i) s.scene.RunFrame();
+  EXPECT_EQ(at(0, 0), kTL2);
+  std::string where;
+  EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << where;
+}
+
+// A hover change repaints only the two rows, and the window still shows what a whole repaint
+// shows: the bar and the hover label moved, nothing else changed.
+TEST(Menu, AHoverChangeRepaintsTheTwoRows) {
+  MenuScene s;
+  TKestMenu& menu = s.Menu({{PR_COLOR, 0x402010}, {PR_HOVERCOLOR, 0x906030}, {PR_BORDERWIDTH, 2},
+                            {PR_BORDERCOLOR, 0xE0E0E0}, {PR_FONTHOVERCOLOR, 0x60FFFF}});
+  s.scene.RunFrame();
+  for (const std::int32_t row : {1, 2, 0, 3, 1}) {
+    s.scene.list.MouseMoved(20 + 4, 10 + 2 + row * 16 + 8);
+    s.scene.RunFrame();
+    ASSERT_EQ(menu.HoverIndex(), row);
+    std::string where;
+    EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << "row " << row << ": " << where;
+  }
+  s.scene.list.MouseMoved(150, 140);  // off the menu
+  s.scene.RunFrame();
+  std::string where;
+  EXPECT_TRUE(s.scene.WindowEqualsFullRepaint(&where)) << where;
+}
+
 TEST(Menu, KeysMoveChooseAndClose) {
   MenuScene s;
   TKestMenu& menu = s.Menu({{PR_RCLICKSCRAP, true}});

@@ -1,6 +1,7 @@
 // The demo choices scene's files: the menu's scroll picture (four 12 x 12 cells side by side: up
 // arrow, down arrow, track, thumb), its check mark (12 x 12, magenta keyed out), and the room of
-// the selection image in the dark and lit (200 x 150; its regions are demo/room.regions).
+// the selection image in the dark and lit (200 x 150; its regions are demo/room.regions), and the
+// preview menu's lamps, their previews and the flash of a choice (the menu file is demo/lamps.prevmenu).
 
 #include "demo_files.h"
 #include "images/zelk_fixture.h"
@@ -56,6 +57,46 @@ void WriteStill(const std::filesystem::path& file, std::int32_t width, std::int3
   WriteFileAtomically(file.string(), list.Write());
 }
 
+// A picture of `count` frames of `delay` ms, frame f drawn by fill(f, x, y).
+template <typename Fill>
+void WriteFrames(const std::filesystem::path& file, std::int32_t width, std::int32_t height, std::int32_t count,
+                 std::int32_t delay, Fill fill) {
+  TZelkFrameList list;
+  for (std::int32_t f = 0; f < count; ++f) {
+    auto frame = Frame(MakeZelkPicture(width, height, 24, [&](std::int32_t x, std::int32_t y) { return fill(f, x, y); }));
+    frame->Delay = delay;
+    list.frames.push_back(std::move(frame));
+  }
+  WriteFileAtomically(file.string(), list.Write());
+}
+
+// The preview menu's three lamps (red, green, blue): a 64 x 24 button dark and lit, and a
+// 208 x 64 preview of the lamp's light, its stripes drifting in two frames.
+constexpr std::uint32_t kLampColours[3] = {0xE04030, 0x40D040, 0x4060F0};
+constexpr std::int32_t kLampWidth = 64, kLampHeight = 24, kPreviewWidth = 208, kPreviewHeight = 64;
+
+std::uint32_t Scaled(std::uint32_t colour, std::uint32_t percent) {
+  const auto part = [&](int shift) { return (((colour >> shift) & 0xFF) * percent / 100) << shift; };
+  return part(16) | part(8) | part(0);
+}
+
+void WriteLampFiles(const std::filesystem::path& folder, std::int32_t lamp) {
+  const std::uint32_t colour = kLampColours[lamp];
+  const std::string stem = "pv_" + std::to_string(lamp);
+  const auto button = [colour](std::uint32_t percent) {
+    return [colour, percent](std::int32_t, std::int32_t x, std::int32_t y) {
+      const bool edge = x < 2 || y < 2 || x >= kLampWidth - 2 || y >= kLampHeight - 2;
+      return edge ? 0xE0E0E0u : Scaled(colour, percent);
+    };
+  };
+  WriteFrames(folder / (stem + ".zel"), kLampWidth, kLampHeight, 1, 100, button(40));
+  WriteFrames(folder / (stem + "_on.zel"), kLampWidth, kLampHeight, 1, 100, button(100));
+  WriteFrames(folder / (stem + "_show.zel"), kPreviewWidth, kPreviewHeight, 2, 250,
+              [colour](std::int32_t f, std::int32_t x, std::int32_t y) {
+                return ((x + y) / 8 + f) % 2 ? colour : Scaled(colour, 60);
+              });
+}
+
 }  // namespace
 
 void WriteChoicesFiles(const std::filesystem::path& folder) {
@@ -63,6 +104,12 @@ void WriteChoicesFiles(const std::filesystem::path& folder) {
   WriteStill(folder / "check.zel", kCell, kCell, CheckPixel, static_cast<std::int32_t>(kKey));
   WriteStill(folder / "room.zel", 200, 150, RoomDark);
   WriteStill(folder / "room_lit.zel", 200, 150, RoomLit);
+  for (std::int32_t lamp = 0; lamp < 3; ++lamp) WriteLampFiles(folder, lamp);
+  // A chosen lamp's button flashes white, and its preview fades from white, in three 100-ms frames.
+  WriteFrames(folder / "pv_click.zel", kLampWidth, kLampHeight, 3, 100,
+              [](std::int32_t f, std::int32_t, std::int32_t) { return Scaled(0xFFFFFF, 100 - 25 * static_cast<std::uint32_t>(f)); });
+  WriteFrames(folder / "pv_chosen.zel", kPreviewWidth, kPreviewHeight, 3, 100,
+              [](std::int32_t f, std::int32_t, std::int32_t) { return Scaled(0xFFFFFF, 100 - 25 * static_cast<std::uint32_t>(f)); });
 }
 
 }  // namespace kest::demo

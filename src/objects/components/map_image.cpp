@@ -17,6 +17,7 @@ namespace kest {
 
 namespace {
 TCustomDIBX* FirstFrame(TKestImageList& pictures) { return pictures.Valid(0) ? pictures.At(0).Shown(0) : nullptr; }
+std::int32_t FirstDelay(TKestImageList& pictures) { return pictures.Valid(0) ? std::max(pictures.At(0).Delay(), 0) : 0; }
 }  // namespace
 
 TKestMapImage::TKestMapImage(TKestBaseList& owner) : TKestControl(owner, LT_MAPIMG) {}
@@ -32,6 +33,9 @@ void TKestMapImage::SetSource(const std::string& name) {
   SetHeight(frame ? frame->Height() : 0);
   masks_.clear();  // the masks take the picture's size
   masks_.resize(regions_.size());
+  hover_mask_key_ = {-1, -1};
+  frame_ = 0;
+  time_left_ = FirstDelay(pictures_);
   Invalidate();
 }
 
@@ -39,6 +43,9 @@ void TKestMapImage::SetHoverSource(const std::string& name) {
   hover_source_ = name;
   hover_pictures_.Clear();
   if (!name.empty()) hover_pictures_.Load(Owner(), Id(), name);
+  hover_mask_key_ = {-1, -1};
+  hover_frame_ = 0;
+  hover_time_left_ = FirstDelay(hover_pictures_);
   Invalidate();
 }
 
@@ -46,6 +53,7 @@ void TKestMapImage::SetMapSource(const std::string& name) {
   map_source_ = name;
   regions_.clear();
   masks_.clear();
+  hover_mask_key_ = {-1, -1};
   hover_ = -1;
   Invalidate();
   TZelkCollection* cache = Owner().ImageCache();
@@ -81,6 +89,9 @@ void TKestMapImage::SetHover(std::int32_t region) {
     if (base) base->AddDirtyRect(RegionScreenBox(hover_));
   }
   hover_ = region;
+  // The hover picture starts again from its first frame.
+  hover_frame_ = 0;
+  hover_time_left_ = FirstDelay(hover_pictures_);
   if (hover_ >= 0) {
     if (base) base->AddDirtyRect(RegionScreenBox(hover_));
     RaiseEvent(PR_ONMAPIN, args(hover_), Duplicates::Queue);
@@ -151,7 +162,27 @@ void TKestMapImage::KeyRepeat() {
   TKestControl::KeyRepeat();
 }
 
+bool TKestMapImage::Step(TKestImageList& pictures, std::int32_t& frame, std::int32_t& time_left, std::int32_t frame_time) {
+  const auto count = static_cast<std::int32_t>(pictures.Count());
+  if (count < 2) return false;
+  time_left -= std::max(frame_time, 0);
+  bool changed = false;
+  // At most one pass of the frames per update, so delays of 0 cannot hold the loop.
+  for (std::int32_t steps = 0; time_left < 1 && steps < count; ++steps) {
+    frame = (frame + 1) % count;
+    time_left += std::max(pictures.At(frame).Delay(), 0);
+    changed = true;
+  }
+  time_left = std::max(time_left, 0);
+  return changed;
+}
+
 bool TKestMapImage::Update(std::int32_t frame_time) {
+  if (!AsBool(ReadProperty(PR_ANIPAUSED).value_or(false))) {
+    if (Step(pictures_, frame_, time_left_, frame_time)) Invalidate();
+    if (Step(hover_pictures_, hover_frame_, hover_time_left_, frame_time) && hover_ >= 0)
+      if (TKestBase* base = GetBase()) base->AddDirtyRect(RegionScreenBox(hover_));
+  }
   if (close_state_ == 100) {
     busy_ = true;
     close_state_ = 101;
@@ -177,15 +208,37 @@ TDIBX* TKestMapImage::RegionMask(std::int32_t region) {
   return mask.get();
 }
 
+TCustomDIBX* TKestMapImage::Shown(TKestImageList& pictures, std::int32_t frame) {
+  return pictures.Valid(frame) ? pictures.At(frame).Shown(brightness_) : nullptr;
+}
+
+TCustomDIBX* TKestMapImage::HoverMask(std::int32_t region, std::int32_t frame) {
+  TDIBX* area = RegionMask(region);
+  TCustomDIBX* own = hover_pictures_.Valid(frame) ? hover_pictures_.At(frame).Mask() : nullptr;
+  if (area == nullptr || own == nullptr) return area;
+  if (hover_mask_ && hover_mask_key_ == std::pair{region, frame}) return hover_mask_.get();
+  hover_mask_ = std::make_unique<TDIBX>(area->Width(), area->Height(), 8);
+  const std::int32_t w = std::min(area->Width(), own->Width()), h = std::min(area->Height(), own->Height());
+  for (std::int32_t y = 0; y < area->Height(); ++y) {
+    std::uint8_t* out = hover_mask_->PixelAddress(0, y);
+    const std::uint8_t* in = area->PixelAddress(0, y);
+    const std::uint8_t* keep = y < h ? own->PixelAddress(0, y) : nullptr;
+    for (std::int32_t x = 0; x < area->Width(); ++x)
+      out[x] = keep && x < w ? static_cast<std::uint8_t>(in[x] * keep[x] / 255) : 0;
+  }
+  hover_mask_key_ = {region, frame};
+  return hover_mask_.get();
+}
+
 void TKestMapImage::PaintSelf(TCustomDIBX& target) {
   const Rect r = GetScreenRect();
-  TCustomDIBX* base = FirstFrame(pictures_);
+  TCustomDIBX* base = Shown(pictures_, frame_);
   if (base == nullptr || alpha_ <= 0) return;
   const Rect whole{0, 0, base->Width(), base->Height()};
   if (alpha_ >= 255) target.Draw(r.left, r.top, *base, whole, Flip::None, Keyed::Yes);
   else target.DrawAlpha(r.left, r.top, *base, whole, alpha_, Flip::None, Keyed::Yes);
-  TCustomDIBX* hover = FirstFrame(hover_pictures_);
-  TDIBX* mask = hover ? RegionMask(hover_) : nullptr;
+  TCustomDIBX* hover = Shown(hover_pictures_, hover_frame_);
+  TCustomDIBX* mask = hover ? HoverMask(hover_, hover_frame_) : nullptr;
   if (mask == nullptr) return;
   // The hover picture shows only inside the hovered region.
   const Rect shown = Intersect(whole, Rect{0, 0, hover->Width(), hover->Height()});
@@ -211,7 +264,7 @@ void TKestMapImage::WriteProperty(std::uint8_t id, const PropValue& value) {
     case PR_HOVERSOURCE: SetHoverSource(AsStr(value)); return;
     case PR_MAPSOURCE: SetMapSource(AsStr(value)); return;
     case PR_ALPHA: alpha_ = AsInt(value); Invalidate(); return;
-    case PR_BRIGHTNESS: brightness_ = AsInt(value); Invalidate(); return;
+    case PR_BRIGHTNESS: brightness_ = std::clamp(AsInt(value), -255, 255); Invalidate(); return;
     default: TKestControl::WriteProperty(id, value); return;
   }
 }
@@ -241,7 +294,7 @@ void TKestMapImage::LoadFromStream(ByteReader& in, std::int32_t version, int dep
   TKestControl::LoadFromStream(in, version, depth);
   const std::string source = in.LString(), hover = in.LString(), map = in.LString();
   alpha_ = in.I32();
-  brightness_ = in.I32();
+  brightness_ = std::clamp(in.I32(), -255, 255);
   stored_[PR_ONMAPIN] = in.LString();
   stored_[PR_ONMAPOUT] = in.LString();
   stored_[PR_AUTOSCRAP] = in.Bool();

@@ -4,7 +4,10 @@
 // only; a left click on it, or Enter and Space, choose it; the arrow keys walk the regions in
 // file order, wrapping. With PR_AUTOSCRAP a choice closes the image (CloseState 100, then 101,
 // then destroyed once none of its events waits); with PR_RCLICKSCRAP a right click closes it and
-// clears the choice. The image draws unscaled: it has no zoom, flip or angle.
+// clears the choice. The image draws unscaled: it has no zoom, flip or angle. Both pictures play
+// all their frames, looping (not while PR_ANIPAUSED); a new hover starts the hover picture from
+// its first frame. PR_BRIGHTNESS lightens or darkens both. The hover picture's own mask (its
+// keyed-out pixels) is kept within the region.
 
 #include <memory>
 #include <string>
@@ -52,12 +55,21 @@ class TKestMapImage : public TKestControl {
   void Choose(std::int32_t region);
   Rect RegionScreenBox(std::int32_t region) const;
   TDIBX* RegionMask(std::int32_t region);
+  // The region's mask with the hover frame's own mask taken out (the region's alone when the
+  // frame has none).
+  TCustomDIBX* HoverMask(std::int32_t region, std::int32_t frame);
+  TCustomDIBX* Shown(TKestImageList& pictures, std::int32_t frame);
+  // Steps a looping picture by the frame time: whether its frame changed.
+  static bool Step(TKestImageList& pictures, std::int32_t& frame, std::int32_t& time_left, std::int32_t frame_time);
 
   std::string source_, hover_source_, map_source_;
   TKestImageList pictures_, hover_pictures_;
   std::vector<NamedRegion> regions_;
   // One 8-bit mask of the picture's size per region, made when the region is first shown.
   std::vector<std::unique_ptr<TDIBX>> masks_;
+  std::unique_ptr<TDIBX> hover_mask_;  // the last combined mask, for hover_mask_key_
+  std::pair<std::int32_t, std::int32_t> hover_mask_key_{-1, -1};  // region, hover frame
+  std::int32_t frame_ = 0, time_left_ = 0, hover_frame_ = 0, hover_time_left_ = 0;
   std::int32_t hover_ = -1;
   std::int32_t close_state_ = 0;  // 0 normal, 100 close requested, 101 closing
   std::int32_t alpha_ = 255, brightness_ = 0;

@@ -115,6 +115,18 @@ ListFrame TKestCustomListBox::Frame() const {
     f.scroll_cell_height = scroll->Height();
   }
   if (TCustomDIBX* check = FirstFrame(check_pictures_)) f.check_width = check->Width();
+  // The side columns are as wide as their widest picture, the top and bottom rows as high as
+  // their highest (corners included).
+  const auto extent = [this](std::initializer_list<std::size_t> pictures, bool width) {
+    std::int64_t most = 0;
+    for (std::size_t i : pictures)
+      if (TCustomDIBX* picture = FirstFrame(border_pictures_[i])) most = std::max<std::int64_t>(most, width ? picture->Width() : picture->Height());
+    return most;
+  };
+  f.border_left = extent({0, 3, 6}, true);
+  f.border_right = extent({2, 5, 8}, true);
+  f.border_top = extent({0, 1, 2}, false);
+  f.border_bottom = extent({6, 7, 8}, false);
   f.border_width = border_width_;
   f.margin_x = margin_x_;
   f.margin_y = margin_y_;
@@ -158,11 +170,38 @@ void TKestCustomListBox::SetHover(std::int32_t item) {
   if (item == hover_index_) return;
   const std::int32_t old = hover_index_;
   hover_index_ = item;
-  Invalidate();
+  // Only the two rows change: their bar, check mark and label.
+  if (needs_layout_) {
+    Invalidate();
+  } else {
+    const ListContent content = Content();
+    const ListLayout layout = LayOutList(Frame(), content);
+    const std::int64_t pitch = content.line_height + std::max(spacing_, 0);
+    const Rect screen = GetScreenRect();
+    const Rect items = Offset(layout.items, screen.left, screen.top);
+    for (const std::int32_t i : {old, item}) {
+      const std::int64_t row = std::int64_t{i} - top_index_;
+      if (i < 0 || row < 0 || row >= layout.rows) continue;
+      const std::int64_t y = items.top + row * pitch;
+      InvalidatePart({items.left, Clamp32(y), items.right, Clamp32(y + content.line_height)});
+    }
+  }
   const auto text_of = [&](std::int32_t i) { return items_[static_cast<std::size_t>(i)]; };
   if (item >= 0) RaiseEvent(PR_ONMAPIN, {text_of(item), IntToText(item)}, Duplicates::Queue);
   else if (old >= 0 && old < static_cast<std::int32_t>(items_.size()))
     RaiseEvent(PR_ONMAPOUT, {text_of(old), IntToText(old)}, Duplicates::Queue);
+}
+
+void TKestCustomListBox::InvalidatePart(const Rect& part) {
+  TKestBase* base = GetBase();
+  if (!GetVisible() || base == nullptr) return;
+  // As Invalidate does for the whole list: within the parent and the clip.
+  Rect r = Intersect(part, GetScreenRect());
+  if (Parent()) r = Intersect(r, Parent()->GetScreenRect());
+  if (const std::optional<Rect> clip = ScreenClipRect()) r = Intersect(r, *clip);
+  if (r.IsEmpty()) return;
+  if (Parent()) Parent()->ChildInvalidated(r);
+  base->AddDirtyRect(r);
 }
 
 void TKestCustomListBox::Select(std::int32_t item) {
@@ -261,8 +300,10 @@ void TKestCustomListBox::WriteProperty(std::uint8_t id, const PropValue& value) 
     default: break;
   }
   if (id >= PR_BORDERSOURCETL && id < PR_BORDERSOURCETL + 9) {
-    border_sources_[id - PR_BORDERSOURCETL] = AsStr(value);
-    needs_layout_ = true;
+    const std::size_t i = id - PR_BORDERSOURCETL;
+    SetPicture(border_pictures_[i], border_sources_[i], AsStr(value));
+    border_frame_[i] = 0;
+    border_time_left_[i] = border_pictures_[i].Valid(0) ? border_pictures_[i].At(0).Delay() : 0;
     return;
   }
   if (id >= PR_BORDERHALIGNT && id < PR_BORDERHALIGNT + 6) {
@@ -318,7 +359,7 @@ void TKestCustomListBox::LoadFromStream(ByteReader& in, std::int32_t version, in
   border_width_ = in.I32(), border_color_ = in.I32();
   row_count_ = static_cast<std::int32_t>(EffectiveRowCount(in.I32()));
   for (std::size_t i = 0; i < border_sources_.size(); ++i) {
-    border_sources_[i] = in.LString();
+    WriteProperty(static_cast<std::uint8_t>(PR_BORDERSOURCETL + i), in.LString());
     border_aligns_[i / 3] = in.U8();
     border_aligns_[3 + i % 3] = in.U8();
   }
@@ -353,6 +394,7 @@ void TKestCustomListBox::LoadFromStream(ByteReader& in, std::int32_t version, in
 bool TKestCustomListBox::Update(std::int32_t frame_time) {
   last_frame_ms_ = frame_time;
   LayOutIfNeeded();
+  AnimateBorders(frame_time);
   return TKestControl::Update(frame_time);
 }
 
@@ -497,6 +539,8 @@ void TKestCustomListBox::PaintSelf(TCustomDIBX& target) {
     if (alpha_ >= 255) target.FrameRect(whole, border_width_, pixel);
     else target.FrameRectAlpha(whole, border_width_, alpha_, pixel);
   }
+  const std::int32_t bw = std::clamp(border_width_, 0, static_cast<std::int32_t>(kMaxListSide));
+  PaintBorder(target, {whole.left + bw, whole.top + bw, whole.right - bw, whole.bottom - bw});
   const std::int64_t pitch = content.line_height + std::max(spacing_, 0);
   const Rect items = Offset(layout.items, r.left, r.top);
   for (std::int64_t row = 0; row < layout.rows; ++row) {
@@ -522,6 +566,85 @@ void TKestCustomListBox::PaintSelf(TCustomDIBX& target) {
     list->TargetSurface = nullptr;
   }
   PaintScrollBar(target, r, layout, content);
+}
+
+TCustomDIBX* TKestCustomListBox::BorderFrame(std::size_t i) const {
+  auto& list = const_cast<TKestImageList&>(border_pictures_[i]);
+  return list.Valid(border_frame_[i]) ? list.At(border_frame_[i]).Shown(0) : nullptr;
+}
+
+void TKestCustomListBox::AnimateBorders(std::int32_t frame_time) {
+  if (AsBool(ReadProperty(PR_ANIPAUSED).value_or(false))) return;
+  bool changed = false;
+  for (std::size_t i = 0; i < border_pictures_.size(); ++i) {
+    TKestImageList& list = border_pictures_[i];
+    if (list.Count() < 2) continue;
+    border_time_left_[i] -= std::max(frame_time, 0);
+    // At most one pass of the frames per update, so delays of 0 cannot hold the loop.
+    for (std::size_t steps = 0; border_time_left_[i] < 1 && steps < list.Count(); ++steps) {
+      border_frame_[i] = (border_frame_[i] + 1) % static_cast<std::int32_t>(list.Count());
+      border_time_left_[i] += std::max(list.At(border_frame_[i]).Delay(), 0);
+      changed = true;
+    }
+    border_time_left_[i] = std::max(border_time_left_[i], 0);
+  }
+  if (changed) Invalidate();
+}
+
+namespace {
+// Where tiles of `tile` pixels start so that the run [from, to) is covered and the tile grid meets
+// the end the alignment names (0 the start, 1 the centre, 2 the end).
+std::int64_t TileOrigin(std::int64_t from, std::int64_t to, std::int64_t tile, std::int32_t align) {
+  const std::int64_t span = to - from, covered = (span + tile - 1) / tile * tile;
+  if (align == 2) return to - covered;
+  if (align == 1) return from + (span - covered) / 2;
+  return from;
+}
+}  // namespace
+
+void TKestCustomListBox::PaintBorder(TCustomDIBX& target, const Rect& inside) {
+  const ListFrame f = Frame();
+  const std::int64_t left = inside.left + f.border_left, right = inside.right - f.border_right;
+  const std::int64_t top = inside.top + f.border_top, bottom = inside.bottom - f.border_bottom;
+  // Picture i drawn over the area, tiled across and down from the aligned ends.
+  const auto tile = [&](std::size_t i, Rect area, std::int32_t halign, std::int32_t valign) {
+    TCustomDIBX* picture = BorderFrame(i);
+    area = Intersect(area, inside);
+    if (picture == nullptr || area.IsEmpty() || picture->Width() <= 0 || picture->Height() <= 0) return;
+    ClipRestorer restore(target);
+    target.SetClip({Intersect(target.ClipLimit(), area), true});
+    const Rect whole{0, 0, picture->Width(), picture->Height()};
+    const std::int64_t x0 = TileOrigin(area.left, area.right, picture->Width(), halign);
+    const std::int64_t y0 = TileOrigin(area.top, area.bottom, picture->Height(), valign);
+    for (std::int64_t y = y0; y < area.bottom; y += picture->Height())
+      for (std::int64_t x = x0; x < area.right; x += picture->Width()) {
+        if (alpha_ >= 255) target.Draw(Clamp32(x), Clamp32(y), *picture, whole, Flip::None, Keyed::Yes);
+        else target.DrawAlpha(Clamp32(x), Clamp32(y), *picture, whole, alpha_, Flip::None, Keyed::Yes);
+      }
+  };
+  const auto box = [](std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
+    return Rect{Clamp32(l), Clamp32(t), Clamp32(r), Clamp32(b)};
+  };
+  const std::int32_t halign_t = border_aligns_[0], halign_c = border_aligns_[1], halign_b = border_aligns_[2];
+  const std::int32_t valign_l = border_aligns_[3], valign_c = border_aligns_[4], valign_r = border_aligns_[5];
+  tile(4, box(left, top, right, bottom), halign_c, valign_c);
+  tile(1, box(left, inside.top, right, top), halign_t, 0);
+  tile(7, box(left, bottom, right, inside.bottom), halign_b, 0);
+  tile(3, box(inside.left, top, left, bottom), 0, valign_l);
+  tile(5, box(right, top, inside.right, bottom), 0, valign_r);
+  // The corners sit once in their corners: the right ones against the right edge, the bottom ones
+  // against the bottom.
+  const auto corner = [&](std::size_t i, bool at_right, bool at_bottom) {
+    TCustomDIBX* picture = BorderFrame(i);
+    if (picture == nullptr) return;
+    const std::int64_t x = at_right ? inside.right - picture->Width() : inside.left;
+    const std::int64_t y = at_bottom ? inside.bottom - picture->Height() : inside.top;
+    tile(i, box(x, y, x + picture->Width(), y + picture->Height()), 0, 0);
+  };
+  corner(0, false, false);
+  corner(2, true, false);
+  corner(6, false, true);
+  corner(8, true, true);
 }
 
 void TKestCustomListBox::PaintScrollBar(TCustomDIBX& target, const Rect& screen, const ListLayout& layout,

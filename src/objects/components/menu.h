@@ -5,7 +5,8 @@
 // an open and close animation of PR_DELAY ms.
 //
 // Drawing, in order, clipped to the animated height: the PR_COLOR fill, the BorderWidth frame in
-// PR_BORDERCOLOR, a PR_HOVERCOLOR bar behind the hovered row, the check column and the labels
+// PR_BORDERCOLOR, the nine border pictures inside it (corners in the corners; the edges and the
+// centre tiled, each from the end its alignment names), a PR_HOVERCOLOR bar behind the hovered row, the check column and the labels
 // aligned by PR_HALIGN, the scroll bar. The geometry is list_layout.h's.
 //
 // Menu states (MenuState): 0 open; 10 close requested (turns into LP_STOPFADE); 100–102 opening
@@ -72,6 +73,8 @@ class TKestCustomListBox : public TKestControl {
   virtual std::int32_t SavedState() const { return 0; }
   virtual void RestoreState(std::int32_t /*state*/) {}
   void SetHover(std::int32_t item);
+  // Adds the part of the list inside `part` (screen coordinates) to the dirty list.
+  void InvalidatePart(const Rect& part);
   void SetTopIndex(std::int64_t top);
   void SetText(const std::string& text);
   TVxLabelList* Labels(bool hover) const { return hover ? hover_labels_.get() : labels_.get(); }
@@ -82,6 +85,11 @@ class TKestCustomListBox : public TKestControl {
 
  private:
   void EnsureLabels();
+  // The shown frame of border picture `i` (0 top-left .. 8 bottom-right, row by row), or none.
+  TCustomDIBX* BorderFrame(std::size_t i) const;
+  void PaintBorder(TCustomDIBX& target, const Rect& inside);
+  // Steps the animated border pictures; a changed frame repaints the list.
+  void AnimateBorders(std::int32_t frame_time);
   void SetPicture(TKestImageList& pictures, std::string& source, const std::string& name);
   void PaintScrollBar(TCustomDIBX& target, const Rect& screen, const ListLayout& layout, const ListContent& content);
   void StepBar(std::int32_t mode);
@@ -93,9 +101,10 @@ class TKestCustomListBox : public TKestControl {
   std::unique_ptr<TVxLabelList> labels_, hover_labels_;
   std::int32_t border_width_ = 0, border_color_ = -1, margin_x_ = 0, margin_y_ = 0, spacing_ = 0;
   std::int32_t row_count_ = 1, top_index_ = 0, hover_index_ = -1, alpha_ = 255, halign_ = 0;
-  // The picture sources are kept; their sizes enter the layout once the pictures are drawn.
   std::array<std::string, 9> border_sources_;
   std::array<std::int32_t, 6> border_aligns_{};
+  std::array<TKestImageList, 9> border_pictures_;
+  std::array<std::int32_t, 9> border_frame_{}, border_time_left_{};
   std::string scroll_source_, check_source_;
   // The scroll picture: four equal cells side by side (up arrow, down arrow, track, thumb).
   TKestImageList scroll_pictures_, check_pictures_;
