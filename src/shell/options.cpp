@@ -135,16 +135,17 @@ player for the same game folder ends at once, silently.
 
 What works today: the scenario (flow control, calls, waits, event handlers, variables, every
 built-in function and system variable, tables), boxes that move and answer the mouse and keys,
-pictures that animate, zoom and turn, buttons, tiles, sliders, scroll bars, gauges, text
-fields (with the input method), motion files, objects' pointer pictures,
-screen transitions (Flip), message text (message boxes that reveal text with ruby, outlines,
-shadows and links; the backlog; read marks kept across runs), screen captures (SaveScreen), the
-HTTP component, game saves in "save.dat" (GameSave, GameLoad, continue pages, cabinets,
-Reset), the window with its toolbar (exit question, window or full screen), the player's own
-message boxes, the settings dialog, and Ogg Vorbis and WAV sound through the player's own mixer
-with the sound switch ("@SoundON"). Menus, MIDI, CD tracks, Windows Media sound, movies and the
-other object kinds are not built yet: their commands report "not available yet" (or that the
-format is not supported yet) and the script goes on.
+pictures that animate, zoom and turn, buttons, tiles, menus, selection images, preview menus,
+sliders, scroll bars, gauges, text fields (with the input method), motion files, objects'
+pointer pictures, screen transitions (Flip), message text (message boxes that reveal text with
+ruby, outlines, shadows and links; the backlog; read marks kept across runs), screen captures
+(SaveScreen), the HTTP component, game saves in "save.dat" (GameSave, GameLoad, continue pages,
+cabinets, Reset), the window with its toolbar (exit question, window or full screen), the
+player's own message boxes, the settings dialog, and sound through the player's own mixer (Ogg
+Vorbis, WAV, MIDI through FluidSynth, CD tracks ripped into cdda/) with the sound switch
+("@SoundON"). Windows Media sound, movies and the remaining object kinds (captions, picture
+captions, fire, wave, particles, cinema) are not built yet: their commands report "not
+available yet" (or that the format is not supported yet) and the script goes on.
 
 Options:
   --headless           run without a window: virtual clock, scripted input, memory screen
