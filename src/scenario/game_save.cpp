@@ -23,18 +23,11 @@
 #include "scenario/frame_clock.h"
 #include "scenario/messages.h"
 #include "scenario/project.h"
+#include "scenario/save_entries.h"
 #include "vfs/archive.h"
 #include "vfs/real_files.h"
 
 namespace kest {
-
-namespace {
-
-constexpr char kGameSavePrefix[] = "GAMESAVEDATA";
-
-std::string EntryName(std::int32_t slot) { return kGameSavePrefix + std::to_string(slot); }
-
-}  // namespace
 
 Bytes TProject::BuildGameEntry(const std::string& caption, const std::string& continue_page,
                                std::int32_t continue_index, std::int32_t version) const {
@@ -77,7 +70,7 @@ bool TProject::LoadGame(std::int32_t slot) {
   if (slot < 0 || !call_man_) return false;
   const std::string& path = startup_.save_file;
   if (!real_files::IsFile(path)) return false;
-  const std::string name = EntryName(slot);
+  const std::string name = GameSaveEntryName(slot);
   const std::string source = cp932::FromUtf8Lenient(path) + ":" + name;
   Bytes entry;
   try {
@@ -123,7 +116,7 @@ void TProject::SaveGame(std::int32_t slot, const std::string& page, std::int32_t
   if (caption.empty() || slot < 0 || !call_man_) return;
   const std::string& path = startup_.save_file;
   try {
-    std::vector<SaveEntry> entries = {{EntryName(slot), BuildGameEntry(caption, page, index), SaveTimeStamp()}};
+    std::vector<SaveEntry> entries = {{GameSaveEntryName(slot), BuildGameEntry(caption, page, index), SaveTimeStamp()}};
     // The status data goes into the same write.
     if (WritesStatusFile()) entries.push_back(StatusEntry());
     // What cannot be read is kept: the saves in it may still be rescued.

@@ -1,4 +1,5 @@
 #include "scenario/project.h"
+#include "scenario/save_entries.h"
 
 #include <charconv>
 
@@ -17,8 +18,6 @@ namespace kest {
 
 namespace {
 
-constexpr char kStatusEntry[] = "STATUSSAVEDATA";
-constexpr char kGameSavePrefix[] = "GAMESAVEDATA";
 constexpr char kProjectFileName[] = "kest.kpb";
 constexpr char kOriginalProjectFileName[] = "/original_kest.kpb";
 constexpr char kInstallFileName[] = "install.dat";
@@ -204,9 +203,9 @@ void TProject::Start() {
 
 void TProject::RestoreStatusData() {
   TVrFileCollection save = OpenSaveFile(startup_.save_file);
-  if (save.IndexOf(kStatusEntry) < 0) return;
-  const Bytes status = save.ReadEntry(kStatusEntry);
-  ByteReader in(status, startup_.save_file + ":" + kStatusEntry);
+  if (save.IndexOf(kStatusEntryName) < 0) return;
+  const Bytes status = save.ReadEntry(kStatusEntryName);
+  ByteReader in(status, startup_.save_file + ":" + kStatusEntryName);
   const std::int32_t version = ReadStatusHeader(in);
   params_.LoadStatus(in, version);
   // The read marks and the table data belong to subsystems that restore their own parts.
@@ -316,19 +315,15 @@ void TProject::ReadSaveCaptions() {
   save_captions_.clear();
   if (!real_files::IsFile(startup_.save_file)) return;
   TVrFileCollection save = OpenSaveFile(startup_.save_file);
-  const std::string_view prefix = kGameSavePrefix;
   for (const auto& entry : save) {
     const std::string& name = entry->Name();
-    if (name.size() <= prefix.size() || !cp932::SameText(std::string_view(name).substr(0, prefix.size()), prefix)) continue;
-    std::int32_t slot = -1;
-    const char* digits = name.data() + prefix.size();
-    const auto [end, error] = std::from_chars(digits, name.data() + name.size(), slot);
-    if (error != std::errc() || end != name.data() + name.size() || slot < 0) continue;
+    const std::optional<std::int32_t> slot = GameSaveSlotOf(name);
+    if (!slot) continue;
     try {
       const Bytes content = save.ReadEntry(name);
       ByteReader in(content, startup_.save_file + ":" + cp932::ToUtf8Lenient(name));
       in.I32();  // the save's version
-      SetSaveCaption(slot, in.LString());
+      SetSaveCaption(*slot, in.LString());
     } catch (const KestError&) {
       // A damaged save has no caption; loading it reports the damage.
     }

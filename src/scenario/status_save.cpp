@@ -7,6 +7,7 @@
 #include "core/byte_writer.h"
 #include "core/errors.h"
 #include "scenario/project.h"
+#include "scenario/save_entries.h"
 #include "vfs/archive.h"
 #include "vfs/atomic_file.h"
 
@@ -14,7 +15,6 @@ namespace kest {
 
 namespace {
 
-constexpr char kStatusEntry[] = "STATUSSAVEDATA";
 constexpr char kStatusHeader[] = "Status103";
 
 }  // namespace
@@ -44,7 +44,7 @@ bool TProject::WritesStatusFile() const {
          std::filesystem::is_directory(std::filesystem::path(startup_.save_file).parent_path(), error);
 }
 
-TProject::SaveEntry TProject::StatusEntry() const { return {kStatusEntry, BuildStatusData(), 0}; }
+TProject::SaveEntry TProject::StatusEntry() const { return {kStatusEntryName, BuildStatusData(), 0}; }
 
 bool TProject::PutSaveEntries(const std::vector<SaveEntry>& entries) const {
   const std::string& path = startup_.save_file;

@@ -20,6 +20,7 @@
 #include "params/variable_dump.h"
 #include "scenario/call_man.h"
 #include "scenario/command.h"
+#include "scenario/save_entries.h"
 #include "scenario/command_types.h"
 #include "scenario/page.h"
 #include "scenario/project.h"
@@ -30,22 +31,10 @@ namespace kest::tool {
 
 namespace {
 
-constexpr std::string_view kGamePrefix = "GAMESAVEDATA";
-constexpr char kStatusEntry[] = "STATUSSAVEDATA";
 // The commands that keep a state across frames, in the order their layouts are tried.
 constexpr std::string_view kStateCommands[] = {"Wait", "TextIns", "Flip"};
 
 std::string Utf8(std::string_view cp932_text) { return cp932::ToUtf8OneLine(cp932_text); }
-
-std::optional<std::int32_t> SlotOf(const std::string& entry) {
-  if (entry.size() <= kGamePrefix.size() || !cp932::SameText(std::string_view(entry).substr(0, kGamePrefix.size()), kGamePrefix))
-    return std::nullopt;
-  std::int32_t slot = -1;
-  const char* digits = entry.data() + kGamePrefix.size();
-  const auto [end, error] = std::from_chars(digits, entry.data() + entry.size(), slot);
-  if (error != std::errc() || end != entry.data() + entry.size() || slot < 0) return std::nullopt;
-  return slot;
-}
 
 std::string Source(const std::string& path, const std::string& entry) { return cp932::FromUtf8Lenient(path) + ":" + entry; }
 
@@ -288,7 +277,7 @@ SaveListing ListSaveFile(const std::string& path) {
   SaveListing listing;
   for (const auto& entry : save) {
     const std::string& name = entry->Name();
-    if (cp932::SameText(name, kStatusEntry)) {
+    if (cp932::SameText(name, kStatusEntryName)) {
       try {
         listing.status = ReadStatus(save.ReadEntry(name), Source(path, name));
       } catch (const KestError& error) {
@@ -296,7 +285,7 @@ SaveListing ListSaveFile(const std::string& path) {
       }
       continue;
     }
-    const std::optional<std::int32_t> slot = SlotOf(name);
+    const std::optional<std::int32_t> slot = GameSaveSlotOf(name);
     if (!slot) continue;
     SaveSlot listed{.slot = *slot, .time = real_files::FormatDosTimeStamp(entry->TimeStamp)};
     try {
@@ -370,7 +359,7 @@ SavedGame ReadSavedGame(const std::string& path, std::int32_t slot) {
   if (!real_files::IsFile(path)) throw KestError(cp932::FromUtf8Lenient(path) + ": no such save file");
   TVrFileCollection save;
   save.LoadFromFile(path);
-  const std::string name = std::string(kGamePrefix) + std::to_string(slot);
+  const std::string name = GameSaveEntryName(slot);
   if (save.IndexOf(name) < 0)
     throw KestError(cp932::FromUtf8Lenient(path) + ": no game save in slot " + std::to_string(slot));
   const Bytes entry = save.ReadEntry(name);
