@@ -91,7 +91,10 @@ class SmfWriter {
   }
 
  private:
-  static void Tag(Bytes& out, std::string_view tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+  // Byte by byte: GCC 12 at -O3 misreads a range insert from a string literal as an overflow.
+  static void Tag(Bytes& out, std::string_view tag) {
+    for (char c : tag) out.push_back(static_cast<std::uint8_t>(c));
+  }
   static void Big(Bytes& out, std::uint32_t value, int count) {
     while (count--) out.push_back(static_cast<std::uint8_t>(value >> (count * 8)));
   }
