@@ -65,6 +65,19 @@ Viewport FullScreenViewport(Size scene, Size output) {
   return {scene, output, Rect{left, top, left + width, top + height}};
 }
 
+Viewport ResizedWindowViewport(Size scene, Size output) {
+  if (scene.width <= 0 || scene.height <= 0 || output.width <= 0 || output.height <= 0) {
+    return {scene, output, Rect{}};
+  }
+  const int multiple = std::min(output.width / scene.width, output.height / scene.height);
+  if (multiple < 1) return FullScreenViewport(scene, output);
+  const int width = scene.width * multiple;
+  const int height = scene.height * multiple;
+  const int left = (output.width - width) / 2;
+  const int top = (output.height - height) / 2;
+  return {scene, output, Rect{left, top, left + width, top + height}};
+}
+
 Point OutputToScene(const Viewport& viewport, Point output_point) {
   const Rect& dest = viewport.dest;
   return {ToScene(output_point.x, dest.left, dest.Width(), viewport.scene.width),

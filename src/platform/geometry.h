@@ -54,6 +54,11 @@ Viewport WindowViewport(Size scene, int scale);
 // give an empty destination.
 Viewport FullScreenViewport(Size scene, Size output);
 
+// A window the user resized to `output` pixels: the scene at the largest whole multiple of its
+// size that fits (sharp pixels), centred with black bars; when not even one fits, as
+// FullScreenViewport fits it (smoothly, aspect ratio kept).
+Viewport ResizedWindowViewport(Size scene, Size output);
+
 // The scene pixel under an output pixel. Points on the bars map outside the scene (negative or
 // past its size), as a pointer beside the drawing panel does.
 Point OutputToScene(const Viewport& viewport, Point output_point);

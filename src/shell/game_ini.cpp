@@ -1,7 +1,6 @@
 #include "shell/game_ini.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -9,29 +8,6 @@
 #include "shell/ini_lines.h"
 
 namespace kest::shell {
-
-namespace {
-
-// An integer as the INI reader takes it: decimal, optionally signed, or hexadecimal after "0x".
-std::optional<std::int64_t> IniInteger(std::string_view text) {
-  text = TrimIniBlanks(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return negative ? -value : value;
-}
-
-}  // namespace
 
 std::int32_t EffectiveDelayTime(std::int64_t stored) {
   // Rounding down, then clamping: everything below 200 becomes 100, everything from 500 up 500.

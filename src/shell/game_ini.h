@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/ini_lines.h"
+
 namespace kest::shell {
 
 inline constexpr std::string_view kSoundSection = "Sound";
@@ -33,7 +35,7 @@ std::string RewriteGameIni(std::string_view text, const SoundSettings& settings)
 // KestError naming the file when it cannot be read or written, or when it is larger than
 // kMaxGameIniBytes (a file that big is not ours to cut).
 void WriteGameIni(const std::string& path, const SoundSettings& settings);
-inline constexpr std::size_t kMaxGameIniBytes = 1u << 20;
+inline constexpr std::size_t kMaxGameIniBytes = kMaxIniFileBytes;
 
 // The delay as the player uses it: rounded down to a multiple of 100, then clamped to 100..500.
 std::int32_t EffectiveDelayTime(std::int64_t stored);

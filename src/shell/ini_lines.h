@@ -6,7 +6,9 @@
 // first key of a name within it are the ones read and written.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +38,31 @@ struct IniKey {
   std::size_t value_start = 0;
 };
 std::optional<IniKey> FindIniKey(const std::vector<IniLine>& lines, const IniSection& section, std::string_view key);
+
+// The value of `key` in the first section called `section`, blanks around it removed.
+std::optional<std::string_view> FindIniValue(const std::vector<IniLine>& lines, std::string_view section,
+                                             std::string_view key);
+
+// An integer as the INI reader takes it: decimal, optionally signed, or hexadecimal after "0x".
+std::optional<std::int64_t> IniInteger(std::string_view text);
+
+struct IniValue {
+  std::string_view key;
+  std::string value;
+};
+
+// Rewrites `text` with `values` set in `section` by private-profile rules: the section and the key
+// are found without regard to case and the value is replaced in place; a missing key is appended
+// to its section, a missing section to the file. Every other line, comment and line ending is kept;
+// new lines take the ending the file already uses (CR LF in a new file).
+std::string SetIniValues(std::string_view text, std::string_view section, std::span<const IniValue> values);
+
+// A settings file is a few lines; one larger than this is not ours to cut.
+inline constexpr std::size_t kMaxIniFileBytes = 1u << 20;
+
+// Reads the file (a missing one is empty), sets the values and replaces the file atomically.
+// Raises KestError naming the file when it cannot be read or written, or when it is larger than
+// kMaxIniFileBytes.
+void UpdateIniFile(const std::string& path, std::string_view section, std::span<const IniValue> values);
 
 }  // namespace kest::shell

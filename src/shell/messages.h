@@ -20,6 +20,15 @@ enum class ShellMessage {
   SettingsDirectSound,  // its check box
   SettingsDelay,        // the label of its track bar
   SettingsDelayValue,   // %d is the delay in milliseconds
+  ScreenshotSaved,      // the notice after the screenshot key; the path follows on a line of its own
+  VolumeLevel,          // %d is the master volume in percent
+  SoundMuted,
+  FastForwardOn,
+  FastForwardOff,
+  ReadAloudOn,
+  ReadAloudOff,
+  ReadAloudMissing,     // no speech service
+  TextCopied,
   kCount
 };
 

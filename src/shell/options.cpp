@@ -108,6 +108,10 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
       }
     } else if (argument == "--save-dir") {
       options.save_dir = value().value_or("");
+    } else if (argument == "--screenshot-dir") {
+      options.screenshot_dir = value().value_or("");
+    } else if (argument == "--settings") {
+      options.settings = value().value_or("");
     } else if (argument == "--scale") {
       if (const auto scale = number(1, platform::kMaxScale)) options.scale = *scale;
     } else if (argument == "--fullscreen") {
@@ -177,6 +181,11 @@ Options:
   --audio-out FILE.wav the mixed sound of the whole run (headless only) as a WAV file: 44,100 Hz,
                        16-bit, stereo, one sample frame per 1/44,100 s of virtual time
   --save-dir DIR       keep "save.dat" in DIR instead of the game folder
+  --screenshot-dir DIR where Alt+S and F12 write screenshots (default:
+                       $XDG_PICTURES_DIR/kestplayer, else ~/Pictures/kestplayer)
+  --settings FILE      the player's own settings: master volume and mute, one section per
+                       title (default: $XDG_CONFIG_HOME/kestplayer/settings.ini in a window;
+                       a headless run keeps none unless given)
   --fullscreen         start in full screen
   --no-network         no network access: every HTTP fetch fails at once and OpenUrl opens
                        nothing
@@ -185,8 +194,17 @@ Options:
   /config, --config    only the settings dialog (any case: /CONFIG); with --headless it runs on
                        the scripted input until it closes
 
-Keys: Ctrl+Q asks whether to quit; Alt+Enter switches between the window and full screen. The
-toolbar's "終了" and "画面切替" do the same.
+Keys (the player's own; the title never sees them):
+  Ctrl+Q               ask whether to quit (the toolbar's "終了")
+  Alt+Enter            window or full screen (the toolbar's "画面切替")
+  Alt+S, F12           save a screenshot of the scene as a new PNG file
+  Tab (held), Ctrl+Tab fast-forward while held; Ctrl+Tab switches it on or off (8 frames of
+                       the title per frame shown; nothing else changes for the title)
+  Ctrl+C               copy the message page now shown to the clipboard
+  F9                   read each new message page aloud (speech-dispatcher) on or off
+  Ctrl+M               mute or unmute; Ctrl+Up and Ctrl+Down: master volume in 10% steps
+The window can be resized: the scene keeps its aspect ratio, at the largest whole multiple
+that fits, else fitted smoothly.
 
 Exit status: 0 the run ended normally (window closed, script ended, title terminated, frame
 limit reached); 1 start-up or the run failed (one line on standard error); 2 bad options.

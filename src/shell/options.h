@@ -39,6 +39,8 @@ struct PlayerOptions {
   std::string font_dir;                        // --font-dir DIR: where the glyph cache finds faces
   std::optional<std::int64_t> date;  // --date: the fixed start of the date variables, in seconds
   std::string save_dir;
+  std::string screenshot_dir;  // --screenshot-dir DIR: where the screenshot key writes
+  std::string settings;        // --settings FILE: the player's own settings (volume, mute)
   std::uint32_t scale = 1;
   bool fullscreen = false;
   bool no_network = false;  // --no-network: fetches fail at once, OpenUrl opens nothing

@@ -7,6 +7,8 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/png_writer.h"
 #include "scenario/call_man.h"
+#include "scenario/frame_clock.h"
+#include "shell/comforts/player_comforts.h"
 #include "shell/input_dispatch.h"
 #include "shell/media_run.h"
 #include "shell/messages.h"
@@ -93,11 +95,13 @@ LoopEnd PlayLoop::Run() {
     }
 
     const std::uint32_t start = platform_.Tick();
-    const FrameResult result = driver_.Tick(start, [this] { QueueScriptedEvents(); });
+    FrameResult result = driver_.Tick(start, [this] { QueueScriptedEvents(); });
     AfterModal();  // a box the script showed during the frame
     if (result == FrameResult::Skipped) continue;  // a gap too long to count (a stalled system)
     if (result == FrameResult::Drawn) Present();
+    result = RunExtraFrames(start, result);
     if (options_.media) options_.media->AfterFrame();
+    if (options_.comforts) options_.comforts->AfterPass();
     RefreshWindow();
     ShowPointer();
     if (!TakeScreenshots(frame)) return LoopEnd::Failed;
@@ -108,6 +112,27 @@ LoopEnd PlayLoop::Run() {
       return LoopEnd::ScriptEnded;
     if (project.FrameWait) platform_.Sleep(TFrameClock::SleepAfterFrame(start, platform_.Tick()));
   }
+}
+
+FrameResult PlayLoop::RunExtraFrames(std::uint32_t start, FrameResult result) {
+  if (!options_.comforts) return result;
+  for (std::uint32_t extra = 1; extra < options_.comforts->FramesPerPass(); ++extra) {
+    if (result == FrameResult::Quit || CloseWanted()) break;
+    if (headless_ && session_.Project().CallMan()->MainScriptEnded() && session_.Scene().Events().Count() == 0 &&
+        !headless_->ScriptPending())
+      break;
+    std::uint32_t now = start;
+    if (headless_) {
+      headless_->AdvanceClock(options_.frame_ms);
+      now = platform_.Tick();
+    } else {
+      session_.Clock().Restart(start - TFrameClock::kFrameTime);  // counted as one whole frame
+    }
+    result = driver_.Tick(now);
+    AfterModal();
+    if (result == FrameResult::Drawn) Present();
+  }
+  return result;
 }
 
 void PlayLoop::Handle(const platform::InputEvent& event) {
@@ -125,6 +150,7 @@ void PlayLoop::Handle(const platform::InputEvent& event) {
   }
   if (std::holds_alternative<platform::Deactivate>(event)) {
     if (active_ && options_.media) options_.media->SetActive(false);
+    if (options_.comforts) options_.comforts->Deactivated();
     active_ = false;
     control_held_ = alt_held_ = false;
   }
@@ -154,12 +180,13 @@ bool PlayLoop::HandleShortcut(const platform::InputEvent& event) {
   if (const auto* up = std::get_if<platform::KeyUp>(&event)) {
     if (up->virtual_key == ui::vk::kControl) control_held_ = false;
     if (up->virtual_key == ui::vk::kAlt) alt_held_ = false;
-    return false;
+    return options_.comforts && options_.comforts->HandleKey(event, control_held_, alt_held_);
   }
   const auto* down = std::get_if<platform::KeyDown>(&event);
   if (!down) return false;
   if (down->virtual_key == ui::vk::kControl) control_held_ = true;
   if (down->virtual_key == ui::vk::kAlt) alt_held_ = true;
+  if (active_ && options_.comforts && options_.comforts->HandleKey(event, control_held_, alt_held_)) return true;
   if (!active_ || down->repeat == platform::KeyRepeat::kRepeat) return false;
   if (control_held_ && down->virtual_key == ui::vk::kQ) {
     AskToQuit();

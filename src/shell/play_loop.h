@@ -9,7 +9,10 @@
 // time, and the run ends by itself once the script has ended and nothing can start a handler.
 //
 // Two keys belong to the player, not the title: Ctrl+Q asks whether to quit, Alt+Enter switches
-// between the window and full screen. The toolbar's buttons do the same two things.
+// between the window and full screen. The toolbar's buttons do the same two things. The player's
+// comforts (screenshots, fast-forward, volume, ...) take their keys before the title too; while
+// fast-forwarding, each pass runs several frames of the title, each counted as one frame time,
+// and presents once.
 //
 // What the window shows is composed in a WindowPicture: the scene, the toolbar strip, and the
 // player's own message boxes over them.
@@ -38,6 +41,7 @@ class HeadlessPlatform;
 namespace kest::shell {
 
 class MediaRun;
+class PlayerComforts;
 
 struct LoopOptions {
   std::optional<std::uint32_t> frames;  // stop after this many frames
@@ -46,6 +50,7 @@ struct LoopOptions {
   std::vector<Screenshot> window_screenshots;  // the window's whole picture (--screenshot-window)
   std::uint32_t* frame_number = nullptr;       // kept at the number of the frame being run
   MediaRun* media = nullptr;                   // pauses in the background; pulled by the clock without a device
+  PlayerComforts* comforts = nullptr;          // the player's own keys beyond Ctrl+Q and Alt+Enter; none: off
 };
 
 // What the loop draws with and on: the window's picture, the toolbar (none: a window without
@@ -90,6 +95,9 @@ class PlayLoop {
   bool CloseWanted() const;
   void QueueScriptedEvents();
   void Present();
+  // The frames a fast-forwarding pass runs after its first, each one frame time later than the
+  // last; answers the last one's result.
+  FrameResult RunExtraFrames(std::uint32_t start, FrameResult result);
   // The cursor file of the object under the pointer, else the title's default ("@Cursor").
   void ShowPointer();
   bool TakeScreenshots(std::uint32_t frame);

@@ -15,6 +15,7 @@
 #include "render/wipes/wipe.h"
 #include "scenario/call_man.h"
 #include "scenario/trace.h"
+#include "shell/comforts/player_comforts.h"
 #include "shell/error_log.h"
 #include "shell/game_ini.h"
 #include "shell/game_ini_location.h"
@@ -216,6 +217,34 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
     ~WipeNoticeScope() { SetWipeNotice({}); }
   } wipe_notice_scope;
 
+  // The player's comforts. A headless run keeps no settings unless asked to, so that what it
+  // plays and records never depends on the user's volume.
+  std::optional<std::filesystem::path> settings_file;
+  if (!options.settings.empty()) {
+    settings_file = options.settings;
+  } else if (!options.headless) {
+    settings_file = ComfortSettingsFile::DefaultPath();
+  }
+  PlayerComforts comforts(
+      {.platform = platform,
+       .display = *display,
+       .picture = window,
+       .ui_text = ui_text,
+       .scene = session->Scene(),
+       .mixer = &media->Library().Mixer(),
+       .title = project.Title,
+       .log = [&log](const std::string& line) { log.Line(line); },
+       // Screenshots are named by the local time; a headless run or a fixed --date takes the
+       // title's own date clock, so that its file names repeat.
+       .now = [&session, virtual_time = options.headless || options.date.has_value()] {
+         if (virtual_time) return session->Clock().Date();
+         TDateClock local;
+         return local.Now(0);
+       }},
+      {.screenshot_dir = options.screenshot_dir.empty() ? std::nullopt
+                                                        : std::optional<std::filesystem::path>(options.screenshot_dir),
+       .settings_file = settings_file});
+
   int status = kExitOk;
   PlayLoop loop(*session, platform, run_platform.headless, host, screen,
                 {.picture = window, .toolbar = &toolbar, .boxes = boxes}, log,
@@ -224,7 +253,8 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
                  .screenshots = options.screenshots,
                  .window_screenshots = options.window_screenshots,
                  .frame_number = &frame_number,
-                 .media = &*media});
+                 .media = &*media,
+                 .comforts = &comforts});
   try {
     if (loop.Run() == LoopEnd::Failed) status = kExitFailed;
     if (!project.LoadRejected().empty()) {

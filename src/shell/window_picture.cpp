@@ -84,6 +84,21 @@ void WindowPicture::HideOverlay() {
   Compose(area);
 }
 
+void WindowPicture::ShowNotice(TCustomDIBX& notice, platform::Point at) {
+  FollowDisplay();
+  HideNotice();
+  notice_ = CopyOf(notice);
+  notice_at_ = at;
+  Compose({at.x, at.y, at.x + notice_->Width(), at.y + notice_->Height()});
+}
+
+void WindowPicture::HideNotice() {
+  if (!notice_) return;
+  const Rect area{notice_at_.x, notice_at_.y, notice_at_.x + notice_->Width(), notice_at_.y + notice_->Height()};
+  notice_.reset();
+  Compose(area);
+}
+
 void WindowPicture::CopyInto(const Rect& area, TDIBX& from, std::int32_t from_left, std::int32_t from_top) {
   const Rect placed{from_left, from_top, from_left + from.Width(), from_top + from.Height()};
   const Rect part = Intersect(area, placed);
@@ -110,6 +125,7 @@ void WindowPicture::Compose(const Rect& wanted) {
     }
   }
   if (strip_) CopyInto(area, *strip_, 0, 0);
+  if (notice_) CopyInto(area, *notice_, notice_at_.x, notice_at_.y);
   if (overlay_) CopyInto(area, *overlay_, overlay_at_.x, overlay_at_.y);
   pending_.push_back(ToPlatform(area));
 }

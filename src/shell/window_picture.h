@@ -1,7 +1,8 @@
 #pragma once
 // The main window's picture, composed by the player at scene resolution: the scene at the panel's
 // place, the toolbar strip at the top (in the dock in a window; over the scene's top rows in full
-// screen, while it is shown), and a dialog laid over everything (a message box). Only what
+// screen, while it is shown), the player's notice, and a dialog laid over everything (a message
+// box). Only what
 // changed is presented. A change of screen mode changes the picture's size; the next Flush then
 // composes and presents all of it.
 
@@ -34,6 +35,10 @@ class WindowPicture {
   // A picture laid over everything with its top-left at `at` (picture coordinates); copied.
   void ShowOverlay(TCustomDIBX& overlay, platform::Point at);
   void HideOverlay();
+  // The player's own short notice (a screenshot saved, the volume), between the scene and a
+  // dialog; copied.
+  void ShowNotice(TCustomDIBX& notice, platform::Point at);
+  void HideNotice();
 
   // Presents every change since the last flush; answers whether anything was presented.
   bool Flush();
@@ -53,6 +58,8 @@ class WindowPicture {
   std::unique_ptr<TDIBX> strip_;
   std::unique_ptr<TDIBX> overlay_;
   platform::Point overlay_at_;
+  std::unique_ptr<TDIBX> notice_;
+  platform::Point notice_at_;
   std::vector<platform::Rect> pending_;
 };
 

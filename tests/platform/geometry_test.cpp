@@ -56,6 +56,24 @@ TEST(Geometry, FullScreenKeepsTheAspectRatioWithCentredBars) {
   }
 }
 
+TEST(Geometry, AResizedWindowTakesTheLargestWholeMultipleElseFitsSmoothly) {
+  struct Case {
+    Size scene, output;
+    Rect dest;
+  } cases[] = {
+      {{640, 480}, {640, 480}, {0, 0, 640, 480}},         // as made
+      {{640, 480}, {1300, 1000}, {10, 20, 1290, 980}},    // twice, centred with bars on all sides
+      {{640, 480}, {1919, 1440}, {319, 240, 1599, 1200}}, // 2.99 wide: still twice, not smooth
+      {{640, 480}, {1920, 1440}, {0, 0, 1920, 1440}},     // three times
+      {{640, 480}, {500, 480}, {0, 52, 500, 427}},        // not even once: fitted like a full screen
+      {{640, 480}, {0, 480}, {}},                         // no output
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.output.width << "x" << c.output.height);
+    EXPECT_EQ(ResizedWindowViewport(c.scene, c.output).dest, c.dest);
+  }
+}
+
 TEST(Geometry, OutputPointsMapToScenePixelsAndBarsMapOutside) {
   const Viewport viewport = FullScreenViewport({640, 480}, {1920, 1080});  // scale 2.25, left bar 240
   EXPECT_EQ(OutputToScene(viewport, {240, 0}), (Point{0, 0}));

@@ -10,6 +10,7 @@
 
 #include "params/param_collection.h"
 #include "platform/headless/headless_platform.h"
+#include "shell/comforts/player_comforts.h"
 #include "shell/play_loop.h"
 #include "shell/fixed_cell_ui_text.h"
 #include "shell/player_state.h"
@@ -34,6 +35,7 @@ class PlayLoopTest : public ::testing::Test {
   // `windowed`: a platform that stands for a window (the loop and the boxes then take the
   // window's paths: the real tick, the modal box) instead of the scripted headless one.
   void Start(const std::string& input, std::unique_ptr<platform::HeadlessPlatform> windowed = nullptr) {
+    EndSession();  // a session that ends writes its status data before the next one reads it
     windowed_ = windowed != nullptr;
     platform_ = windowed ? std::move(windowed)
                          : std::make_unique<platform::HeadlessPlatform>(platform::HeadlessOptions{
@@ -51,12 +53,35 @@ class PlayLoopTest : public ::testing::Test {
     ConnectPlayerState(*session_, *screen_, *platform_, *display_);
   }
 
+  // Ends the session (its status data is written) and what listens to it.
+  void EndSession() {
+    comforts_.reset();
+    loop_.reset();
+    session_.reset();
+  }
+
   LoopEnd Run(std::uint32_t frames) {
     errors_ = std::make_unique<ErrorLog>(log_);
     loop_ = std::make_unique<PlayLoop>(*session_, *platform_, Scripted(), *host_, *screen_,
                                        LoopWindow{.picture = *window_, .toolbar = toolbar_.get(), .boxes = *boxes_},
-                                       *errors_, LoopOptions{.frames = frames});
+                                       *errors_, LoopOptions{.frames = frames, .comforts = comforts_.get()});
     return loop_->Run();
+  }
+
+  // The player's comforts for the next Run (after Start), with the title's date clock naming
+  // screenshots.
+  void EnableComforts(ComfortOptions options, media::TMixer* mixer = nullptr) {
+    comforts_ = std::make_unique<PlayerComforts>(
+        ComfortServices{.platform = *platform_,
+                        .display = *display_,
+                        .picture = *window_,
+                        .ui_text = ui_text_,
+                        .scene = session_->Scene(),
+                        .mixer = mixer,
+                        .title = session_->Project().Title,
+                        .log = [this](const std::string& line) { log_ << line << '\n'; },
+                        .now = [this] { return session_->Clock().Date(); }},
+        std::move(options));
   }
 
   std::int32_t Int(const std::string& name) {
@@ -83,6 +108,7 @@ class PlayLoopTest : public ::testing::Test {
   std::unique_ptr<ToolbarDock> toolbar_;
   std::unique_ptr<ErrorLog> errors_;
   std::unique_ptr<PlayLoop> loop_;
+  std::unique_ptr<PlayerComforts> comforts_;  // goes before the session it listens to
 };
 
 }  // namespace kest::shell

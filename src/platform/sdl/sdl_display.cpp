@@ -43,7 +43,8 @@ SdlDisplay::SdlDisplay(const DisplaySpec& spec) : scene_(spec.scene), dock_heigh
     origin = CentreInWorkArea({usable.x, usable.y, usable.x + usable.w, usable.y + usable.h}, window.output);
   }
   window_ = SDL_CreateWindow(cp932::ToUtf8Message(spec.title).c_str(), origin.x, origin.y, window.output.width,
-                             window.output.height, SDL_WINDOW_SHOWN);
+                             window.output.height,
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) Fail("cannot create the window");
   // The best renderer the system has; SDL falls back to its software renderer by itself. No
   // vertical sync: the frame loop paces itself.
@@ -122,9 +123,11 @@ bool SdlDisplay::Present(const SurfaceView& surface, std::span<const Rect> chang
 }
 
 Viewport SdlDisplay::CurrentViewport() const {
-  // The window may not have the size asked for (a tiling window manager, a screen too small):
-  // fitting the scene into what the window really has keeps its aspect ratio either way.
-  return FullScreenViewport(texture_size_, OutputSize());
+  // A full screen is filled as far as the aspect ratio allows. A window may not have the size
+  // asked for (a tiling window manager, a screen too small) or the user resized it: the scene
+  // goes in at the largest whole multiple that fits, keeping its pixels sharp.
+  return mode_ == ScreenMode::kFullScreen ? FullScreenViewport(texture_size_, OutputSize())
+                                          : ResizedWindowViewport(texture_size_, OutputSize());
 }
 
 void SdlDisplay::RenderTexture() {

@@ -1,0 +1,39 @@
+#pragma once
+// The player's short notices ("screenshot saved" and its path, the volume): a small dark panel
+// at the top-left of the scene for two seconds, drawn in the window's picture above the scene,
+// never into it, so the title and its screenshots never see it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/ui/ui_text.h"
+#include "shell/window_picture.h"
+
+namespace kest::shell {
+
+class NoticeBanner {
+ public:
+  static constexpr std::uint32_t kShownMs = 2000;
+
+  NoticeBanner(ui::UiText& text, WindowPicture& picture) : text_(text), picture_(picture) {}
+
+  // Shows the lines (CP932) from tick `now`, replacing a notice still shown. A line too wide for
+  // the scene loses its beginning ("..." shows where): the end of a path is what tells.
+  void Show(std::vector<std::string> cp932_lines, std::uint32_t now);
+  // Hides the notice once its time is over.
+  void Expire(std::uint32_t now);
+  void Hide();
+
+  bool Shown() const { return shown_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  ui::UiText& text_;
+  WindowPicture& picture_;
+  std::vector<std::string> lines_;
+  std::uint32_t shown_at_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace kest::shell
