@@ -99,3 +99,38 @@ TEST_F(TitleRun, TheSeedMakesRandomNumbersRepeatable) {
 
 }  // namespace
 }  // namespace kest::testing
+
+namespace kest::testing {
+namespace {
+
+// The player's own keys, played from scripted input by the real program: none of them changes
+// what the title sees, and each leaves what it promised.
+TEST_F(TitleRun, ThePlayersKeysLeaveScreenshotsSettingsAndTheSameVariables) {
+  WriteTitle({{"start.kss",
+               "BoxNew PR_NAME: \"b\", PR_LEFT: 10, PR_TOP: 20, PR_WIDTH: 100, PR_HEIGHT: 50, PR_COLOR: 255\n"
+               "VarNew n, type: int, value: 0\n"
+               "WhileInit n = 0\n"
+               "While n < 30\n"
+               "  Wait time: 50\n"
+               "  WhileLoop n = n + 1\n"
+               "Calc done = @TickCount\n"}});
+  WriteFile("src/project.kest", "title \"Keys\"\nscreen 160 120\nstart-page \"start.ksb\"\nvar int done = 0\n");
+  Compile();
+  const ProgramRun plain = Play({"--seed", "1"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const auto plain_vars = Variables();
+
+  // F12 at frame 3; Tab held from 4 on; Ctrl+M at 5 (muted, kept in the settings file).
+  const ProgramRun keyed =
+      Play({"--seed", "1", "--screenshot-dir", folder_.File("shots"), "--settings", folder_.File("settings.ini"),
+            "--date", "2026-01-02T03:04:05", "--screenshot", "2:" + folder_.File("frame2.png")},
+           "3 key 123\n4 keydown 9\n5 keydown 17\n5 key 77\n5 keyup 17\n");
+  ASSERT_EQ(keyed.status, 0) << keyed.err;
+  EXPECT_EQ(Variables(), plain_vars);
+  // The scene as it stood; the notice the key showed is not in it.
+  EXPECT_EQ(ReadText(folder_.File("shots/Keys-20260102-030405.png")), ReadText(folder_.File("frame2.png")));
+  EXPECT_EQ(ReadText(folder_.File("settings.ini")), "[Keys]\r\nVolume=100\r\nMute=1\r\n");
+}
+
+}  // namespace
+}  // namespace kest::testing

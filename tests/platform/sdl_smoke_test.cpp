@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace kest::platform {
@@ -120,6 +121,35 @@ TEST_F(SdlSmokeTest, PresentedRectanglesReachTheWindowAndTheRestStaysBlack) {
     EXPECT_EQ(PixelAt(scaled, 47, 31), 0x906030u);
     EXPECT_EQ(PixelAt(scaled, 48, 31), 0u);
   }
+}
+
+TEST_F(SdlSmokeTest, AResizedWindowShowsTheSceneAtTheLargestWholeMultipleWithBars) {
+  auto* sdl = dynamic_cast<SdlDisplay*>(display_);
+  ASSERT_NE(sdl, nullptr);
+  EXPECT_NE(SDL_GetWindowFlags(sdl->Window()) & SDL_WINDOW_RESIZABLE, 0u);
+  EXPECT_NE(SDL_GetWindowFlags(sdl->Window()) & SDL_WINDOW_ALLOW_HIGHDPI, 0u);
+  Image scene{{64, 48}, std::vector<std::uint8_t>(64 * 48 * 4)};
+  for (std::size_t i = 0; i < scene.bgrx.size(); i += 4) scene.bgrx[i + 2] = 0xC0;  // red
+  const Rect changed[] = {{8, 8, 24, 16}};
+  ASSERT_TRUE(display_->Present(scene.View(), changed));
+  SDL_SetWindowSize(sdl->Window(), 150, 120);  // as the user drags the corner
+  int width = 0, height = 0;
+  for (int wait = 0; wait < 100 && (width != 150 || height != 120); ++wait) {  // X applies it soon after
+    SDL_Delay(10);
+    SDL_PumpEvents();
+    SDL_GetWindowSize(sdl->Window(), &width, &height);
+  }
+  if (width != 150 || height != 120) GTEST_SKIP() << "the window manager kept the window's size";
+  // Twice the scene (128 x 96), centred: bars of 11 pixels left and 12 above; the capture starts
+  // at the scene's top. Edges stay sharp.
+  const Image shown = display_->CaptureOutput();
+  ASSERT_EQ(shown.size, (Size{150, 120 - 12}));
+  EXPECT_EQ(PixelAt(shown, 11 + 16, 16), 0xC00000u);
+  EXPECT_EQ(PixelAt(shown, 11 + 47, 31), 0xC00000u);
+  EXPECT_EQ(PixelAt(shown, 11 + 48, 31), 0u);
+  EXPECT_EQ(PixelAt(shown, 5, 5), 0u);  // the left bar
+  // The pointer maps through the same placement.
+  EXPECT_EQ(sdl->WindowToScene(11 + 16, 12 + 16), (Point{8, 8}));
 }
 
 TEST_F(SdlSmokeTest, TheScreenReportsItsModes) {

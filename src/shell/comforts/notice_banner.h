@@ -18,14 +18,19 @@ class NoticeBanner {
 
   NoticeBanner(ui::UiText& text, WindowPicture& picture) : text_(text), picture_(picture) {}
 
-  // Shows the lines (CP932) from tick `now`, replacing a notice still shown. A line too wide for
-  // the scene loses its beginning ("..." shows where): the end of a path is what tells.
-  void Show(std::vector<std::string> cp932_lines, std::uint32_t now);
+  struct Line {
+    std::string cp932;
+    bool is_path = false;  // too wide, a path loses its beginning (its end is what tells), text its end
+  };
+
+  // Shows the lines from tick `now`, replacing a notice still shown; "..." marks a cut.
+  void Show(std::vector<Line> lines, std::uint32_t now);
   // Hides the notice once its time is over.
   void Expire(std::uint32_t now);
   void Hide();
 
   bool Shown() const { return shown_; }
+  // The lines as drawn.
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:

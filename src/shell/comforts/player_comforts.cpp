@@ -61,7 +61,7 @@ bool PlayerComforts::HandleKey(const platform::InputEvent& event, bool control, 
     return act([&] {
       if (control) {
         fast_forward_locked_ = !fast_forward_locked_;
-        ShowNotice({Message(fast_forward_locked_ ? ShellMessage::FastForwardOn : ShellMessage::FastForwardOff)});
+        ShowNotice({{Message(fast_forward_locked_ ? ShellMessage::FastForwardOn : ShellMessage::FastForwardOff)}});
       } else {
         tab_held_ = true;
       }
@@ -77,8 +77,8 @@ bool PlayerComforts::HandleKey(const platform::InputEvent& event, bool control, 
   return false;
 }
 
-void PlayerComforts::ShowNotice(std::vector<std::string> cp932_lines) {
-  notice_.Show(std::move(cp932_lines), services_.platform.Tick());
+void PlayerComforts::ShowNotice(std::vector<NoticeBanner::Line> lines) {
+  notice_.Show(std::move(lines), services_.platform.Tick());
 }
 
 void PlayerComforts::TakeScreenshot() {
@@ -102,7 +102,7 @@ void PlayerComforts::TakeScreenshot() {
     const std::filesystem::path written = WriteNewScreenshot(
         *folder, ScreenshotBaseName(cp932::ToUtf8Lenient(services_.title), services_.now()), shown);
     services_.log("screenshot: " + written.string());
-    ShowNotice({Message(ShellMessage::ScreenshotSaved), cp932::FromUtf8Lenient(written.string())});
+    ShowNotice({{Message(ShellMessage::ScreenshotSaved)}, {cp932::FromUtf8Lenient(written.string()), true}});
   } catch (const KestError& error) {
     services_.log(cp932::ToUtf8Lenient(error.what()));
   }
@@ -116,7 +116,7 @@ void PlayerComforts::PageStarted(const std::string& cp932_text) {
 void PlayerComforts::CopyPageText() {
   if (!page_text_) return;
   services_.platform.SetClipboard(*page_text_);
-  ShowNotice({Message(ShellMessage::TextCopied)});
+  ShowNotice({{Message(ShellMessage::TextCopied)}});
 }
 
 void PlayerComforts::ToggleReadAloud() {
@@ -125,14 +125,18 @@ void PlayerComforts::ToggleReadAloud() {
     if (!opened.sink) {
       if (!speech_missing_said_) services_.log(opened.why);
       speech_missing_said_ = true;
-      ShowNotice({Message(ShellMessage::ReadAloudMissing)});
+      ShowNotice({{Message(ShellMessage::ReadAloudMissing)}});
       return;
     }
     speech_ = std::move(opened.sink);
   }
   read_aloud_ = !read_aloud_;
-  ShowNotice({Message(read_aloud_ ? ShellMessage::ReadAloudOn : ShellMessage::ReadAloudOff)});
+  ShowNotice({{Message(read_aloud_ ? ShellMessage::ReadAloudOn : ShellMessage::ReadAloudOff)}});
   if (read_aloud_ && page_text_) speech_->Say(cp932::ToUtf8Lenient(*page_text_));
+}
+
+std::string PlayerComforts::VolumeText() const {
+  return FillMessage(Message(ShellMessage::VolumeLevel), {std::to_string(settings_.volume_percent)});
 }
 
 void PlayerComforts::ApplyVolume() {
@@ -146,16 +150,14 @@ void PlayerComforts::ChangeVolume(std::int32_t step_percent) {
   settings_.muted = false;  // turning the volume is wanting to hear it
   ApplyVolume();
   settings_file_.Save(settings_);
-  ShowNotice({FillMessage(Message(ShellMessage::VolumeLevel), {std::to_string(settings_.volume_percent)})});
+  ShowNotice({{VolumeText()}});
 }
 
 void PlayerComforts::ToggleMute() {
   settings_.muted = !settings_.muted;
   ApplyVolume();
   settings_file_.Save(settings_);
-  ShowNotice({settings_.muted ? Message(ShellMessage::SoundMuted)
-                              : FillMessage(Message(ShellMessage::VolumeLevel),
-                                            {std::to_string(settings_.volume_percent)})});
+  ShowNotice({{settings_.muted ? Message(ShellMessage::SoundMuted) : VolumeText()}});
 }
 
 }  // namespace kest::shell

@@ -86,7 +86,8 @@ class PlayerComforts {
   void ChangeVolume(std::int32_t step_percent);
   void ToggleMute();
   void ApplyVolume();
-  void ShowNotice(std::vector<std::string> cp932_lines);
+  std::string VolumeText() const;
+  void ShowNotice(std::vector<NoticeBanner::Line> lines);
   void PageStarted(const std::string& cp932_text);
 
   ComfortServices services_;
