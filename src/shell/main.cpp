@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/audit_run.h"
 #include "shell/options.h"
 #include "shell/runner.h"
 #include "shell/settings_run.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   }
   const std::string program_folder = ProgramFolder(argv[0]);
   if (options.config) return RunSettingsDialog(options, program_folder, std::cerr);
+  if (options.audit) return RunAudit(options.game_folders.front(), options.json, std::cout, std::cerr);
   options.game_folders = GameFolders(std::move(options.game_folders), program_folder);
   return RunPlayer(options, program_folder, std::cerr);
 }

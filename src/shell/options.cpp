@@ -58,6 +58,10 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "--audit") {
+      options.audit = true;
+    } else if (argument == "--json") {
+      options.json = true;
     } else if (argument == "--headless") {
       options.headless = true;
     } else if (IsConfigArgument(argument)) {
@@ -125,6 +129,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
     }
     if (!parsed.error.empty()) return parsed;
   }
+  if (options.json && !options.audit) parsed.error = "--json goes with --audit";
+  if (options.audit && options.game_folders.size() != 1) parsed.error = "--audit needs one GAME folder";
   // The mixed sound follows the virtual clock; a window plays it on the real device instead.
   if (!options.audio_out.empty() && !options.headless) parsed.error = "--audio-out needs --headless";
   return parsed;
@@ -191,6 +197,13 @@ Options:
                        nothing
   --scale N            window scale, 1 to 8
   --help, --version
+  --audit GAME [--json]
+                       the preservation report of a title: its archives (size, SHA-256,
+                       version, every entry's CRC), a fingerprint of its contents, the
+                       project and every page, the commands, functions and system variables
+                       they use, every file they name (found where, or missing) and whether
+                       the player decodes it, the fonts they name; exit status 0 when
+                       nothing is damaged, missing or unsupported, else 1
   /config, --config    only the settings dialog (any case: /CONFIG); with --headless it runs on
                        the scripted input until it closes
 

@@ -22,6 +22,8 @@ enum class GlyphSource { kReal, kFake };
 struct PlayerOptions {
   std::vector<std::string> game_folders;
   bool config = false;  // "/config" or "--config": the settings dialog
+  bool audit = false;   // --audit: the preservation report of the game folder
+  bool json = false;    // --json: the audit as one JSON document
   bool headless = false;
   std::optional<std::uint32_t> frames;  // stop after this many frames
   std::uint32_t frame_ms = 16;
