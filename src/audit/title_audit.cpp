@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "audit/progress_line.h"
+#include "core/progress_line.h"
 #include "audit/sha256.h"
 #include "core/cp932.h"
 #include "core/errors.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "audit/audit_report.h"
-#include "audit/progress_line.h"
+#include "core/progress_line.h"
 #include "core/cp932.h"
 #include "core/errors.h"
 #include "shell/runner.h"

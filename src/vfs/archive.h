@@ -5,6 +5,7 @@
 // memory. A file "NAME.ext" beside "NAME.dat" holds the directory instead of the file itself.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ class TVrFile : public THashCollectionItem {
 // Which of its entries an archive writes compressed, and how it takes their checksums.
 struct ArchiveWriteOptions {
   std::int32_t version = kNewestArchiveVersion;  // 0, 100, 101 or 102
+  // Hears each entry as it is written, with the size of its content (a progress line).
+  std::function<void(std::uint64_t content_bytes)> entry_written;
 };
 
 class TVrFileCollection : public THashCollection<TVrFile> {

@@ -94,6 +94,7 @@ bool TVrFileCollection::WriteArchive(TVxBigMemoryStream& target, const ArchiveWr
       stored.checksum_of_uncompressed = keeps_checksum && entry.ChecksumOfUncompressed;
       stored.time_stamp = entry.TimeStamp;
       out.Raw(written);
+      if (options.entry_written) options.entry_written(written.size());
       continue;
     } else if (source_) {
       kind = ContentKind::OwnSource;
@@ -121,6 +122,7 @@ bool TVrFileCollection::WriteArchive(TVxBigMemoryStream& target, const ArchiveWr
     stored.checksum_of_uncompressed = checksum_of_uncompressed;
     stored.time_stamp = kind == ContentKind::RealFile ? real_files::DosTimeStampOf(*real) : entry.TimeStamp;
     out.Raw(written);
+    if (options.entry_written) options.entry_written(content.size());
   }
   directory.end_offset = static_cast<std::int64_t>(out.Size());
   if (version < 101 && directory.end_offset > std::numeric_limits<std::int32_t>::max())

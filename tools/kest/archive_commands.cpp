@@ -1,10 +1,12 @@
 // kest pack, ls, unpack and verify: archives and save files from the command line.
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "archive_tool.h"
 #include "command.h"
+#include "core/progress_line.h"
 #include "vfs/real_files.h"
 
 namespace kest::tool {
@@ -47,7 +49,13 @@ int RunPack(std::span<const std::string> arguments) {
   if (!ParseInputAndOutput(arguments, parsed, true)) return Usage(kPackUsage);
   if (parsed.version != "0" && parsed.version != "100" && parsed.version != "101" && parsed.version != "102")
     return Usage(kPackUsage);
-  const std::size_t count = PackFolder(parsed.input, parsed.output, std::stoi(parsed.version));
+  std::uint64_t total = 0;
+  std::error_code ignored;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(parsed.input, ignored))
+    if (item.is_regular_file(ignored)) total += item.file_size(ignored);
+  ProgressLine progress(stderr, "pack", total);
+  const std::size_t count = PackFolder(parsed.input, parsed.output, std::stoi(parsed.version), &progress);
+  progress.Finish();
   std::cout << "packed " << count << " files into " << parsed.output << " (version " << parsed.version << ")\n";
   return 0;
 }
@@ -74,15 +82,33 @@ int PrintReport(const Report& report, std::string_view command, std::string_view
   return report.problems.empty() ? 0 : 1;
 }
 
+// What a progress line over the archive's entries counts to; 0 when it cannot be listed (the
+// command itself then says why).
+std::uint64_t StoredBytes(const std::string& archive_path) {
+  try {
+    std::uint64_t total = 0;
+    for (const ListedEntry& entry : ListArchive(archive_path).entries) total += static_cast<std::uint64_t>(entry.stored_size);
+    return total;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 int RunUnpack(std::span<const std::string> arguments) {
   InputAndOutput parsed;
   if (!ParseInputAndOutput(arguments, parsed, false)) return Usage(kUnpackUsage);
-  return PrintReport(UnpackArchive(parsed.input, parsed.output), "unpack", "unpacked");
+  ProgressLine progress(stderr, "unpack", StoredBytes(parsed.input));
+  const Report report = UnpackArchive(parsed.input, parsed.output, &progress);
+  progress.Finish();
+  return PrintReport(report, "unpack", "unpacked");
 }
 
 int RunVerify(std::span<const std::string> arguments) {
   if (arguments.size() != 1) return Usage(kVerifyUsage);
-  return PrintReport(VerifyArchive(arguments[0]), "verify", "verified");
+  ProgressLine progress(stderr, "verify", StoredBytes(arguments[0]));
+  const Report report = VerifyArchive(arguments[0], &progress);
+  progress.Finish();
+  return PrintReport(report, "verify", "verified");
 }
 
 }  // namespace

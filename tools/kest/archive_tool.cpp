@@ -16,6 +16,7 @@
 #include "vfs/archive.h"
 #include "vfs/atomic_file.h"
 #include "vfs/real_files.h"
+#include "core/progress_line.h"
 
 namespace kest::tool {
 
@@ -35,7 +36,8 @@ void RequireArchiveFile(const std::string& path) {
 
 }  // namespace
 
-std::size_t PackFolder(const std::string& folder, const std::string& archive_path, std::int32_t version) {
+std::size_t PackFolder(const std::string& folder, const std::string& archive_path, std::int32_t version,
+                       ProgressLine* progress) {
   if (!fs::is_directory(folder)) throw KestError(cp932::FromUtf8Lenient(folder + ": not a folder"));
   std::vector<std::string> relative;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
@@ -59,7 +61,12 @@ std::size_t PackFolder(const std::string& folder, const std::string& archive_pat
     collection.AddEntry(name).ChecksumOfUncompressed = true;
   }
   TVxBigMemoryStream archive;
-  if (!collection.WriteArchive(archive, {.version = version})) throw KestError(cp932::FromUtf8Lenient(folder + ": a file vanished while packing"));
+  const auto entry_written = [progress](std::uint64_t bytes) {
+    if (!progress) return;
+    progress->AddBytes(bytes);
+    progress->AddItem();
+  };
+  if (!collection.WriteArchive(archive, {.version = version, .entry_written = entry_written})) throw KestError(cp932::FromUtf8Lenient(folder + ": a file vanished while packing"));
   WriteFileAtomically(archive_path, archive.Memory().Data());
   return relative.size();
 }
@@ -76,7 +83,7 @@ Listing ListArchive(const std::string& archive_path) {
   return listing;
 }
 
-Report UnpackArchive(const std::string& archive_path, const std::string& folder) {
+Report UnpackArchive(const std::string& archive_path, const std::string& folder, ProgressLine* progress) {
   RequireArchiveFile(archive_path);
   TVrFileCollection archive;
   archive.LoadFromFile(archive_path);
@@ -91,8 +98,13 @@ Report UnpackArchive(const std::string& archive_path, const std::string& folder)
       continue;
     }
     try {
-      WriteNewFile(*path, archive.Unpack(*entry, archive.ReadStoredBytes(*entry)));
+      const Bytes stored = archive.ReadStoredBytes(*entry);
+      WriteNewFile(*path, archive.Unpack(*entry, stored));
       ++report.done;
+      if (progress) {
+        progress->AddBytes(stored.size());
+        progress->AddItem();
+      }
     } catch (const KestError& error) {
       report.problems.push_back(archive_path + ":" + DisplayName(entry->Name()) + ": " + ErrorText(error));
     }
@@ -100,7 +112,7 @@ Report UnpackArchive(const std::string& archive_path, const std::string& folder)
   return report;
 }
 
-Report VerifyArchive(const std::string& archive_path) {
+Report VerifyArchive(const std::string& archive_path, ProgressLine* progress) {
   RequireArchiveFile(archive_path);
   TVrFileCollection archive;
   archive.LoadFromFile(archive_path);
@@ -119,6 +131,10 @@ Report VerifyArchive(const std::string& archive_path) {
         continue;
       }
       ++report.done;
+      if (progress) {
+        progress->AddBytes(stored.size());
+        progress->AddItem();
+      }
     } catch (const KestError& error) {
       report.problems.push_back(archive_path + ":" + DisplayName(entry->Name()) + ": " + ErrorText(error));
     }

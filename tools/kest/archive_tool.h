@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
+namespace kest {
+class ProgressLine;
+}
+
 namespace kest::tool {
 
 // Packs every regular file below `folder` into a new archive of `version` (0, 100, 101, 102),
 // named by their paths relative to the folder with "\" between folders, in sorted order.
 // Returns the number of entries. A file name with no CP932 form is an error naming it.
-std::size_t PackFolder(const std::string& folder, const std::string& archive_path, std::int32_t version);
+// `progress`, when given, hears each entry and its bytes (for every function here).
+std::size_t PackFolder(const std::string& folder, const std::string& archive_path, std::int32_t version,
+                       ProgressLine* progress = nullptr);
 
 struct ListedEntry {
   std::string name;  // UTF-8 (bytes with no UTF-8 form as \xNN)
@@ -32,8 +38,8 @@ struct Report {
 };
 // Writes every entry below `folder`; an entry whose name would land outside it, or that has no
 // UTF-8 form, is refused and reported.
-Report UnpackArchive(const std::string& archive_path, const std::string& folder);
+Report UnpackArchive(const std::string& archive_path, const std::string& folder, ProgressLine* progress = nullptr);
 // Inflates every entry and compares its CRC-32 (archives from version 101 record one).
-Report VerifyArchive(const std::string& archive_path);
+Report VerifyArchive(const std::string& archive_path, ProgressLine* progress = nullptr);
 
 }  // namespace kest::tool

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "core/progress_line.h"
 #include "arguments.h"
 #include "command.h"
 #include "core/errors.h"
@@ -104,7 +105,14 @@ int RunImg(std::span<const std::string> arguments) {
     if (const std::string why = Parse(arguments.subspan(1), options, false, true); !why.empty()) return Usage(why);
     if (options.files.empty() || options.output.empty()) return Usage("from-png takes PNG files and -o OUT.zel");
     std::vector<RgbaPicture> pictures;
-    for (const std::string& file : options.files) pictures.push_back(DecodeRgbaPng(ReadWhole(file), file));
+    ProgressLine progress(stderr, "img", 0);
+    for (const std::string& file : options.files) {
+      const Bytes png = ReadWhole(file);
+      pictures.push_back(DecodeRgbaPng(png, file));
+      progress.AddBytes(png.size());
+      progress.AddItem();
+    }
+    progress.Finish();
     const Bytes zel = LayeredImageFromRgba(
         pictures, {static_cast<ZelkCompression>(options.kind), options.quality, options.id});
     WriteNewFile(options.output, zel);

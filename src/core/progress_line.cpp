@@ -1,4 +1,4 @@
-#include "audit/progress_line.h"
+#include "core/progress_line.h"
 
 #include <unistd.h>
 
