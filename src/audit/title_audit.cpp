@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "core/progress_line.h"
@@ -252,9 +253,16 @@ TitleAudit AuditTitle(const std::string& game_folder, ProgressLine* progress) {
   for (const fs::path& path : archive_files) AuditArchive(path, audit, named_crcs, progress);
   audit.fingerprint = Fingerprint(named_crcs);
 
-  TVrFileManager files({.scan_optical_mounts = false});
+  auto manager = std::make_unique<TVrFileManager>(FileManagerOptions{.scan_optical_mounts = false});
   const std::string folders[] = {game_folder};
-  MountGameData(files, {.program_folder = game_folder, .game_folders = folders});
+  try {
+    MountGameData(*manager, {.program_folder = game_folder, .game_folders = folders});
+  } catch (const KestError&) {
+    // The archive's own line says what is wrong with it; the loose files are still audited.
+    manager = std::make_unique<TVrFileManager>(FileManagerOptions{.scan_optical_mounts = false});
+    manager->SetBaseFolder(fs::path(game_folder).string() + "/");
+  }
+  TVrFileManager& files = *manager;
 
   ProjectFile project;
   try {

@@ -116,6 +116,16 @@ TEST_F(AuditRun, APictureRemovedAnEntryDamagedAndAnUnknownCommandAreEachNamed) {
   EXPECT_THAT(run.out, Not(HasSubstr("Everything is present")));
 }
 
+TEST_F(AuditRun, AGameDatThatIsNoArchiveIsReportedAndTheLooseFilesAreStillRead) {
+  TitleFiles();  // compiles the title into game/
+  WriteFile("game/game.dat", "no archive at all, just words");
+  const ProgramRun run = RunProgram({KESTPLAYER_BINARY, "--audit", folder_.File("game")}, folder_.Path());
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_THAT(run.out, HasSubstr("game.dat: the archive cannot be read"));
+  EXPECT_THAT(run.out, HasSubstr("start.ksb: version 110, 3 commands"));
+  EXPECT_THAT(run.out, HasSubstr("a.png: missing"));
+}
+
 TEST_F(AuditRun, BadCommandLinesAreRefused) {
   for (const std::vector<std::string>& argv :
        {std::vector<std::string>{KESTPLAYER_BINARY, "--audit"}, {KESTPLAYER_BINARY, "--json", folder_.File("x")}}) {
