@@ -3,6 +3,7 @@
 #   make config the settings dialog on the game.ini the demo reads (the one beside the player)
 #   make test   install what is missing, build with sanitizers, run every test
 #   make test-release  the same tests in an optimised build (-O3, no sanitizers), as CI runs them
+#   make soak          the demo headless for a million frames, watching the resident memory
 #   make bench  build optimised and run the benchmarks
 #   make fuzz   build with clang's libFuzzer and fuzz each target for FUZZ_SECONDS
 
@@ -15,7 +16,7 @@ CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 # Warnings are errors in the test builds, where the project's developers and CI look at them.
 CMAKE_TESTS := $(CMAKE_COMMON) -DKEST_WERROR=ON
 
-.PHONY: all deps run config test test-release bench fuzz clean
+.PHONY: all deps run config test test-release bench soak fuzz clean
 
 all: test
 
@@ -52,6 +53,11 @@ run: deps build/release/build.ninja
 config: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)
 	build/release/src/shell/kestplayer --config $(ARGS)
+
+# The demo headless for 1,000,000 frames, its resident memory every 100,000 (SOAK_FRAMES to change).
+soak: deps build/release/build.ninja
+	cmake --build build/release -j $(JOBS)
+	scripts/soak build/release/src/shell/kestplayer build/release/demo/title $(or $(SOAK_FRAMES),1000000)
 
 bench: deps build/release/build.ninja
 	cmake --build build/release -j $(JOBS)

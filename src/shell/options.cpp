@@ -114,6 +114,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
       options.save_dir = value().value_or("");
     } else if (argument == "--screenshot-dir") {
       options.screenshot_dir = value().value_or("");
+    } else if (argument == "--memory-every") {
+      if (const auto every = number(1, UINT32_MAX)) options.memory_every = *every;
     } else if (argument == "--settings") {
       options.settings = value().value_or("");
     } else if (argument == "--scale") {
@@ -186,6 +188,8 @@ Options:
   --dump-vars FILE     every variable at exit: NAME<TAB>SCOPE<TAB>TYPE<TAB>VALUE, sorted by name
   --audio-out FILE.wav the mixed sound of the whole run (headless only) as a WAV file: 44,100 Hz,
                        16-bit, stereo, one sample frame per 1/44,100 s of virtual time
+  --memory-every N     after every N frames, one line on standard error with the player's
+                       resident memory (for soak runs)
   --save-dir DIR       keep "save.dat" in DIR instead of the game folder
   --screenshot-dir DIR where Alt+S and F12 write screenshots (default:
                        $XDG_PICTURES_DIR/kestplayer, else ~/Pictures/kestplayer)

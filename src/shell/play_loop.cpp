@@ -12,6 +12,7 @@
 #include "shell/input_dispatch.h"
 #include "shell/media_run.h"
 #include "shell/messages.h"
+#include "shell/resident_memory.h"
 #include "shell/ui/virtual_keys.h"
 
 namespace kest::shell {
@@ -106,6 +107,11 @@ LoopEnd PlayLoop::Run() {
     ShowPointer();
     if (!TakeScreenshots(frame)) return LoopEnd::Failed;
     ++frame;
+    if (options_.memory_every && frame % options_.memory_every == 0) {
+      const std::optional<std::uint64_t> resident = ResidentKiB();
+      log_.Line("frame " + std::to_string(frame) + ": resident memory " +
+                (resident ? std::to_string(*resident) + " KiB" : std::string("unknown")));
+    }
     if (result == FrameResult::Quit || (headless_ && project.QuitRequested()) || CloseWanted()) return LoopEnd::Closed;
     if (headless_ && call_man.MainScriptEnded() && session_.Scene().Events().Count() == 0 &&
         !headless_->ScriptPending())

@@ -51,6 +51,7 @@ struct LoopOptions {
   std::uint32_t* frame_number = nullptr;       // kept at the number of the frame being run
   MediaRun* media = nullptr;                   // pauses in the background; pulled by the clock without a device
   PlayerComforts* comforts = nullptr;          // the player's own keys beyond Ctrl+Q and Alt+Enter; none: off
+  std::uint32_t memory_every = 0;              // log the resident memory after every N frames; 0: never
 };
 
 // What the loop draws with and on: the window's picture, the toolbar (none: a window without

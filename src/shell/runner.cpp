@@ -254,7 +254,8 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
                  .window_screenshots = options.window_screenshots,
                  .frame_number = &frame_number,
                  .media = &*media,
-                 .comforts = &comforts});
+                 .comforts = &comforts,
+                 .memory_every = options.memory_every});
   try {
     if (loop.Run() == LoopEnd::Failed) status = kExitFailed;
     if (!project.LoadRejected().empty()) {
