@@ -69,33 +69,22 @@ void WindowPicture::SetStrip(TCustomDIBX* strip) {
   if (strip_) Compose({0, 0, strip_->Width(), strip_->Height()});
 }
 
-void WindowPicture::ShowOverlay(TCustomDIBX& overlay, platform::Point at) {
+Rect WindowPicture::Layer::Area() const {
+  return picture ? Rect{at.x, at.y, at.x + picture->Width(), at.y + picture->Height()} : Rect{};
+}
+
+void WindowPicture::ShowLayer(Layer& layer, TCustomDIBX& picture, platform::Point at) {
   FollowDisplay();
-  HideOverlay();
-  overlay_ = CopyOf(overlay);
-  overlay_at_ = at;
-  Compose({at.x, at.y, at.x + overlay_->Width(), at.y + overlay_->Height()});
+  HideLayer(layer);
+  layer.picture = CopyOf(picture);
+  layer.at = at;
+  Compose(layer.Area());
 }
 
-void WindowPicture::HideOverlay() {
-  if (!overlay_) return;
-  const Rect area{overlay_at_.x, overlay_at_.y, overlay_at_.x + overlay_->Width(), overlay_at_.y + overlay_->Height()};
-  overlay_.reset();
-  Compose(area);
-}
-
-void WindowPicture::ShowNotice(TCustomDIBX& notice, platform::Point at) {
-  FollowDisplay();
-  HideNotice();
-  notice_ = CopyOf(notice);
-  notice_at_ = at;
-  Compose({at.x, at.y, at.x + notice_->Width(), at.y + notice_->Height()});
-}
-
-void WindowPicture::HideNotice() {
-  if (!notice_) return;
-  const Rect area{notice_at_.x, notice_at_.y, notice_at_.x + notice_->Width(), notice_at_.y + notice_->Height()};
-  notice_.reset();
+void WindowPicture::HideLayer(Layer& layer) {
+  if (!layer.picture) return;
+  const Rect area = layer.Area();
+  layer.picture.reset();
   Compose(area);
 }
 
@@ -125,8 +114,8 @@ void WindowPicture::Compose(const Rect& wanted) {
     }
   }
   if (strip_) CopyInto(area, *strip_, 0, 0);
-  if (notice_) CopyInto(area, *notice_, notice_at_.x, notice_at_.y);
-  if (overlay_) CopyInto(area, *overlay_, overlay_at_.x, overlay_at_.y);
+  for (const Layer* layer : {&notice_, &overlay_})
+    if (layer->picture) CopyInto(area, *layer->picture, layer->at.x, layer->at.y);
   pending_.push_back(ToPlatform(area));
 }
 

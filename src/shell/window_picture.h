@@ -33,12 +33,12 @@ class WindowPicture {
   // The strip drawn at the picture's top-left; nullptr: no strip. The picture is copied.
   void SetStrip(TCustomDIBX* strip);
   // A picture laid over everything with its top-left at `at` (picture coordinates); copied.
-  void ShowOverlay(TCustomDIBX& overlay, platform::Point at);
-  void HideOverlay();
+  void ShowOverlay(TCustomDIBX& overlay, platform::Point at) { ShowLayer(overlay_, overlay, at); }
+  void HideOverlay() { HideLayer(overlay_); }
   // The player's own short notice (a screenshot saved, the volume), between the scene and a
   // dialog; copied.
-  void ShowNotice(TCustomDIBX& notice, platform::Point at);
-  void HideNotice();
+  void ShowNotice(TCustomDIBX& notice, platform::Point at) { ShowLayer(notice_, notice, at); }
+  void HideNotice() { HideLayer(notice_); }
 
   // Presents every change since the last flush; answers whether anything was presented.
   bool Flush();
@@ -46,6 +46,14 @@ class WindowPicture {
   platform::Image Capture();
 
  private:
+  // A picture laid over the scene at a place, copied.
+  struct Layer {
+    std::unique_ptr<TDIBX> picture;
+    platform::Point at;
+    Rect Area() const;
+  };
+  void ShowLayer(Layer& layer, TCustomDIBX& picture, platform::Point at);
+  void HideLayer(Layer& layer);
   void FollowDisplay();
   void Compose(const Rect& area);
   void CopyInto(const Rect& area, TDIBX& from, std::int32_t from_left, std::int32_t from_top);
@@ -56,10 +64,8 @@ class WindowPicture {
   TDIBX picture_;
   TDIBX scene_;
   std::unique_ptr<TDIBX> strip_;
-  std::unique_ptr<TDIBX> overlay_;
-  platform::Point overlay_at_;
-  std::unique_ptr<TDIBX> notice_;
-  platform::Point notice_at_;
+  Layer notice_;   // below a dialog
+  Layer overlay_;  // a dialog, over everything
   std::vector<platform::Rect> pending_;
 };
 
