@@ -10,6 +10,7 @@
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
 #include "images/motion.h"
+#include "objects/rect64.h"
 #include "picture_fixture.h"
 #include "recording_surface.h"
 #include "render/glyphs/fake_rasterizer.h"
@@ -117,6 +118,40 @@ TEST_F(CaptionKinds, ALabelWithoutPixelsHasNoLineRectanglesAndDrawsNothing) {
     RecordingDIBX target;
     label.Paint(target);
     EXPECT_TRUE(target.calls.empty());
+  }
+}
+
+TEST_F(CaptionKinds, ScriptsCannotMakeTheSurfacesOrTheSizesRunAway) {
+  struct Case {
+    std::string what;
+    std::map<std::uint8_t, PropValue> values;
+  };
+  const std::string long_line(5000, 'W');
+  const std::vector<Case> cases = {
+      {"a huge font", {{PR_FONTHEIGHT, std::int32_t{1 << 30}}}},
+      {"a negative font", {{PR_FONTHEIGHT, INT32_MIN}}},
+      {"huge zooms", {{PR_ZOOMX, INT32_MAX}, {PR_ZOOMY, INT32_MAX}}},
+      {"negative zooms", {{PR_ZOOMX, std::int32_t{-512}}, {PR_ZOOMY, INT32_MIN}}},
+      {"a huge line space", {{PR_LINESPACE, INT32_MAX}}},
+      {"a line wider than a surface", {{PR_TEXT, long_line}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::uint8_t, PropValue> values = c.values;
+    const std::string text = values.count(PR_TEXT) ? AsStr(values[PR_TEXT]) : "AB\nC";
+    values.erase(PR_TEXT);
+    TKestLabel& label = Label(text, values);
+    EXPECT_LE(label.TextWidth(), kMaxLabelSide);
+    EXPECT_LE(label.TextHeight(), kMaxLabelSide);
+    EXPECT_LE(label.ColorSurface().Width(), kMaxLabelSide);
+    EXPECT_LE(label.ColorSurface().Height(), kMaxLabelSide);
+    EXPECT_GE(label.Width(), 0);
+    EXPECT_GE(label.Height(), 0);
+    for (const Rect& r : label.LineRects()) EXPECT_TRUE(Inside(r, Rect{0, 0, label.TextWidth(), label.TextHeight()}));
+    Frames(1);
+    EXPECT_TRUE(pics_.scene.WindowEqualsFullRepaint());
+    ObjDelCommand(pics_.scene.list, label.Name());
+    Frames(1);
   }
 }
 
