@@ -88,7 +88,9 @@ TEST_F(CaptionKinds, LinesAreAlignedWithinTheWidestLineAndReadBackWithoutAFinalB
 }
 
 TEST_F(CaptionKinds, SizesFollowTheTextTheLineSpaceAndTheZooms) {
+  glyphs_.SetLevel(2);  // the shared cache's level, which a message box set
   TKestLabel& label = Label("A\nB\nC", {{PR_LINESPACE, std::int32_t{4}}});
+  EXPECT_EQ(glyphs_.Level(), 2);
   EXPECT_EQ(label.TextHeight(), (16 + 4) * 3);
   EXPECT_EQ(label.Height(), 60);
   EXPECT_EQ(label.Width(), Advances("A"));

@@ -68,6 +68,12 @@ void TKestLabel::ResizeToText() {
 
 void TKestLabel::Layout() {
   TFontPixelManager& glyphs = SceneGlyphs(Owner());
+  // The cache is shared with the scene's other text: its level is given back afterwards.
+  struct LevelScope {
+    TFontPixelManager& glyphs;
+    int previous;
+    ~LevelScope() { glyphs.SetLevel(previous); }
+  } level_scope{glyphs, glyphs.Level()};
   glyphs.SetLevel(antialias_ ? 3 : 0);
   const FontRequest font{font_name_.empty() ? Message(TextMessage::DefaultFontName) : font_name_, font_height_, style_};
 
