@@ -140,7 +140,7 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   // Captions (no glyph cache here: the fake glyphs lay them out), a picture caption whose map
   // holds a double-byte character, and a cinema without a film (no image cache).
   TKestObject& caption = make(LT_LABEL, panel);
-  SetProp(caption, PR_TEXT, std::string("AB\r\n\x83\x41C"));
+  SetProp(caption, PR_TEXT, std::string("AB\r\n\x83\x41" "C"));
   SetProp(caption, PR_ZOOMX, std::int32_t{384});
   SetProp(caption, PR_ANGLE, std::int32_t{20});
   SetProp(caption, PR_LINESPACE, std::int32_t{-3});
