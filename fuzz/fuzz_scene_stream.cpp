@@ -137,6 +137,27 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   SetProp(memo, PR_HEIGHT, std::int32_t{20});
   SetProp(memo, PR_TEXT, std::string("one two three\r\n\x82\xA0\x82\xA2\r\nlast"));
   SetProp(memo, 53, std::int32_t{1});
+  // Captions (no glyph cache here: the fake glyphs lay them out), a picture caption whose map
+  // holds a double-byte character, and a cinema without a film (no image cache).
+  TKestObject& caption = make(LT_LABEL, panel);
+  SetProp(caption, PR_TEXT, std::string("AB\r\n\x83\x41" "C"));
+  SetProp(caption, PR_ZOOMX, std::int32_t{384});
+  SetProp(caption, PR_ANGLE, std::int32_t{20});
+  SetProp(caption, PR_LINESPACE, std::int32_t{-3});
+  SetProp(caption, PR_SOURCE, std::string("say.kmt"));
+  SetProp(caption, PR_ONPLAYEND, std::string("page:end"));
+  TKestObject& score = make(LT_CGLABEL, list.ActiveScreen());
+  SetProp(score, PR_SOURCE, std::string("digits.zel"));
+  SetProp(score, PR_MAPTEXT, std::string("\x83\x41" "0123456789"));
+  SetProp(score, PR_TEXT, std::string("12\n\x83\x41" "9"));
+  SetProp(score, PR_GLYPHWIDTH, std::int32_t{10});
+  SetProp(score, PR_ONIDLE, std::string("page:idle"));
+  TKestObject& cinema = make(LT_CINEMA, panel);
+  SetProp(cinema, PR_SOURCE, std::string("reel.kmt"));
+  SetProp(cinema, PR_REPEAT, true);
+  SetProp(cinema, PR_VOLUME, std::int32_t{400});
+  SetProp(cinema, PR_MUTEONLOAD, true);
+  SetProp(cinema, PR_ONPLAYEND, std::string("page:end"));
   // The first byte selects the version (100 + byte % 40): 34 is the version saves are written
   // in; 3 and 4 give the layouts of 103 and 104 (the timer's gate); 12 and 19 those of a
   // message box before 113 and 120; 14 and 30 those of a selection image before 115 and of a
@@ -144,8 +165,8 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   std::vector<Bytes> seeds;
   // 7, 8, 25, 26, 28 and 29 cross the gates of the sound (107, 128) and the motion (126); 18, 24
   // and 27 those of a slider before 119 and 128 and of a gauge before 125; 27, 31 and 32 those
-  // of the preview menu (127, 132).
-  for (std::uint8_t selector : {34, 3, 4, 12, 19, 14, 30, 7, 8, 25, 26, 28, 29, 18, 24, 27, 31, 32}) {
+  // of the preview menu (127, 132); 16, 17 and 33 those of the cinema (117, 133).
+  for (std::uint8_t selector : {34, 3, 4, 12, 19, 14, 30, 7, 8, 25, 26, 28, 29, 18, 24, 27, 31, 32, 16, 17, 33}) {
     ByteWriter out;
     out.U8(selector);
     list.SaveToStream(out, 100 + selector);

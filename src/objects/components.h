@@ -4,15 +4,18 @@
 // drawing and behaviour are not built yet keep the values written to their properties and draw
 // nothing (TKestPlainControl, TKestPlainComponent). The picture kinds, the box, the menu, the
 // map image, the slider, the scroll bar, the gauge, the text fields, the sound, the timer and
-// the property motion are built (components/).
+// the property motion, the captions, the picture captions and the cinema are built (components/).
 
 #include <memory>
 
 #include "objects/components/box.h"
 #include "objects/components/button.h"
+#include "objects/components/cg_label.h"
+#include "objects/components/cinema.h"
 #include "objects/components/gauge.h"
 #include "objects/components/image.h"
 #include "objects/components/images.h"
+#include "objects/components/label.h"
 #include "objects/components/map_image.h"
 #include "objects/components/menu.h"
 #include "objects/components/prev_menu.h"
@@ -56,9 +59,6 @@ class TKestKindControl : public TKestPlainControl {
 using TKestFire = TKestKindControl<LT_FIRE>;
 using TKestWave = TKestKindControl<LT_WAVE>;
 using TKestParticle = TKestKindControl<LT_PARTICLE>;
-using TKestCinema = TKestKindControl<LT_CINEMA>;
-using TKestLabel = TKestKindControl<LT_LABEL>;
-using TKestCGLabel = TKestKindControl<LT_CGLABEL>;
 
 
 // ---- non-visual kinds: TKestSound, TKestTimer and TKestPropMotion (components/)

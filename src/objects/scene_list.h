@@ -198,6 +198,7 @@ class TKestBaseList final : public TScene {
   void SetSize(std::int32_t width, std::int32_t height);
   bool TransitionRunning() const { return transition_ != nullptr; }
   void SetTransitionFactory(TransitionFactory factory) { transition_factory_ = std::move(factory); }
+  const TransitionFactory& Transitions() const { return transition_factory_; }
   void FlipScreens(int active, std::int32_t kind, bool reverse, ForceFlip force, std::int32_t elapsed,
                    std::int32_t duration, const TransitionOptions& options = {});
   std::int32_t TransitionDuration() const { return transition_ ? transition_->Duration() : 0; }

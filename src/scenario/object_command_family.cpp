@@ -41,6 +41,9 @@ constexpr Creation kCreations[] = {
     {"EditNew", 5},        // a one-line text field (LT_EDIT)
     {"MemoNew", 11},       // a text field of several lines (LT_MEMO)
     {"PrevMenuNew", 25},  // picture buttons with previews, from a menu file (LT_PREVMENU)
+    {"Caption", 9},       // lines of text in one font (LT_LABEL)
+    {"CGCaption", 24},    // text drawn from a picture of character cells (LT_CGLABEL)
+    {"Cinema", 4},        // a film played in a scene of its own (LT_CINEMA)
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {

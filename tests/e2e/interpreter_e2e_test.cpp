@@ -141,7 +141,7 @@ TEST_F(TitleRun, CommandsOfLaterSubsystemsNeitherSpinNorRepeatTheirMessage) {
                "WhileInit i = 0\n"
                "While i < 3\n"
                "  TextIns \"hello\", box: \"mes\", wait: TRUE\n"  // no such box: it moves on
-               "  Cinema PR_NAME: \"film\"\n"
+               "  WaveNew PR_NAME: \"film\"\n"
                "  MenuClose \"no such menu\"\n"
                "  [frame-end] WhileLoop i = i + 1\n"}});
   Compile();
@@ -149,7 +149,7 @@ TEST_F(TitleRun, CommandsOfLaterSubsystemsNeitherSpinNorRepeatTheirMessage) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Value("i"), "3");
   EXPECT_THAT(run.err, Not(HasSubstr("TextIns")));
-  const std::string message = "start.ksb(5): Cinema: not available yet";
+  const std::string message = "start.ksb(5): WaveNew: not available yet";
   const std::size_t first = run.err.find(message);
   ASSERT_NE(first, std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << "logged more than once:\n" << run.err;

@@ -110,11 +110,11 @@ TEST_F(ObjectScript, AKeptDelayExpressionThatFailsLaterGivesNoWait) {
 TEST_F(ObjectScript, CreationCommandsWhoseKindsAreNotBuiltSayTheyAreNotAvailable) {
   Load({{"start.ksb",
          "VarNew after, type: int, value: 0\n"
-         "Cinema PR_NAME: \"picture\"\n"
+         "WaveNew PR_NAME: \"picture\"\n"
          "Calc after = 1\n"}});
   Frame();
   ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_THAT(errors_[0], StartsWith("Cinema: not available yet"));
+  EXPECT_THAT(errors_[0], StartsWith("WaveNew: not available yet"));
   EXPECT_EQ(scene_.FindComponent("picture"), nullptr);
   EXPECT_EQ(Int("after"), 1);
 }

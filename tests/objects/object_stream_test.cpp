@@ -178,14 +178,16 @@ TEST(SceneStream, DeepNestingIsRefused) {
 }
 
 TEST(SceneStream, KindsNotBuiltYetSayTheyCannotBeSaved) {
+  const std::optional<std::uint8_t> kind = testing::UnbuiltControlKind();
+  if (!kind) GTEST_SKIP() << "every kind is built";
   SceneHarness scene;
-  TKestControl& label = *scene.list.CreateByKind(LT_LABEL)->AsControl();
+  TKestControl& label = *scene.list.CreateByKind(*kind)->AsControl();
   label.SetParent(&scene.list.ActiveScreen());
   try {
     Save(scene.list);
     FAIL() << "saved a kind that is not built";
   } catch (const KestError& error) {
-    EXPECT_NE(std::string(error.what()).find("LT_LABEL"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find(KindName(*kind)), std::string::npos);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "params/expression_compile.h"
 #include "params/kest_parser.h"
 #include "picture_fixture.h"
+#include "recording_surface.h"
 
 namespace kest {
 namespace {
@@ -20,87 +21,7 @@ using testing::TestFrame;
 constexpr std::int32_t kBackground = 0x00204060;  // 0x00BBGGRR
 constexpr std::uint32_t kBackgroundPixel = 0x604020;
 
-// A surface that records which operation each draw used, and with what.
-class RecordingDIBX : public TDIBX {
- public:
-  RecordingDIBX() : TDIBX(64, 64, 32) {}
-  std::vector<std::string> calls;
-
-  void Draw(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, Flip flip, Keyed key) override {
-    Note("Draw", flip, 255, key == Keyed::Yes);
-    TDIBX::Draw(x, y, s, src, flip, key);
-  }
-  void DrawAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, int alpha, Flip flip, Keyed key) override {
-    Note("DrawAlpha", flip, alpha, key == Keyed::Yes);
-    TDIBX::DrawAlpha(x, y, s, src, alpha, flip, key);
-  }
-  void DrawAdd(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, int level, Flip flip) override {
-    Note("DrawAdd", flip, level, false);
-    TDIBX::DrawAdd(x, y, s, src, level, flip);
-  }
-  void DrawMask(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, TCustomDIBX& m, Flip flip) override {
-    Note("DrawMask", flip, 255, false);
-    TDIBX::DrawMask(x, y, s, src, m, flip);
-  }
-  void DrawMaskAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, TCustomDIBX& m, int alpha,
-                     Flip flip) override {
-    Note("DrawMaskAlpha", flip, alpha, false);
-    TDIBX::DrawMaskAlpha(x, y, s, src, m, alpha, flip);
-  }
-  void DrawMaskAdd(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, TCustomDIBX& m, int level,
-                   Flip flip) override {
-    Note("DrawMaskAdd", flip, level, false);
-    TDIBX::DrawMaskAdd(x, y, s, src, m, level, flip);
-  }
-  void DrawRotate(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, const RotateZoom& r, int combined,
-                  Flip flip, Keyed key) override {
-    Note("DrawRotate", flip, combined, key == Keyed::Yes);
-    last_rotate = r;
-    TDIBX::DrawRotate(x, y, s, src, r, combined, flip, key);
-  }
-  void DrawRotateMask(std::int32_t x, std::int32_t y, TCustomDIBX& s, const Rect& src, TCustomDIBX& m,
-                      const RotateZoom& r, int combined, Flip flip) override {
-    Note("DrawRotateMask", flip, combined, false);
-    last_rotate = r;
-    TDIBX::DrawRotateMask(x, y, s, src, m, r, combined, flip);
-  }
-  void StretchDraw(const Rect& dst, TCustomDIBX& s, const Rect& src, int alpha, Flip flip, Keyed key) override {
-    Note("StretchDraw", flip, alpha, key == Keyed::Yes);
-    last_dst = dst;
-    TDIBX::StretchDraw(dst, s, src, alpha, flip, key);
-  }
-  void StretchDrawMask(const Rect& dst, TCustomDIBX& s, const Rect& src, TCustomDIBX& m, int alpha, Flip flip) override {
-    Note("StretchDrawMask", flip, alpha, false);
-    last_dst = dst;
-    TDIBX::StretchDrawMask(dst, s, src, m, alpha, flip);
-  }
-  void StretchDrawAdd(const Rect& dst, TCustomDIBX& s, const Rect& src, int level, Flip flip, Keyed key) override {
-    Note("StretchDrawAdd", flip, level, key == Keyed::Yes);
-    last_dst = dst;
-    TDIBX::StretchDrawAdd(dst, s, src, level, flip, key);
-  }
-  void StretchDrawMaskAdd(const Rect& dst, TCustomDIBX& s, const Rect& src, TCustomDIBX& m, int level,
-                          Flip flip) override {
-    Note("StretchDrawMaskAdd", flip, level, false);
-    last_dst = dst;
-    TDIBX::StretchDrawMaskAdd(dst, s, src, m, level, flip);
-  }
-  void TileFill(const Rect& dst, TCustomDIBX& s, std::int32_t ox, std::int32_t oy, Flip flip) override {
-    Note("TileFill", flip, 255, false);
-    TDIBX::TileFill(dst, s, ox, oy, flip);
-  }
-
-  RotateZoom last_rotate;
-  Rect last_dst;
-
- private:
-  void Note(const char* name, Flip flip, int value, bool keyed) {
-    std::string call = std::string(name) + " " + std::to_string(value);
-    if (flip != Flip::None) call += flip == Flip::Horizontal ? " h" : flip == Flip::Vertical ? " v" : " hv";
-    if (keyed) call += " keyed";
-    calls.push_back(call);
-  }
-};
+using testing::RecordingDIBX;
 
 class PictureKinds : public ::testing::Test {
  protected:

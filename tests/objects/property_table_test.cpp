@@ -64,6 +64,8 @@ TEST(PropertyMatrix, EveryKindKeepsItsPropertiesAndIgnoresTheOthers) {
       if (kind == LT_SOUND && id == PR_INDEX) continue;
       // A menu's index and top index are clamped to its items (its own tests cover them).
       if (kind == LT_MENU && (id == PR_INDEX || id == PR_TOPINDEX)) continue;
+      // A cinema's index is its film's frame: -1 without a film (caption_kinds_test covers it).
+      if (kind == LT_CINEMA && id == PR_INDEX) continue;
       const PropValue before = GetProp(*object, id);
       SCOPED_TRACE(std::string(KindName(kind)) + " " + std::string(kProperties[id].name));
       EXPECT_EQ(before.index(), ZeroValue(kProperties[id].value).index());

@@ -4,6 +4,8 @@
 // boxes.
 
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "objects/components.h"
@@ -12,6 +14,17 @@
 #include "objects/scene_list.h"
 
 namespace kest::testing {
+
+// The first control kind whose own behaviour is not built yet, for the tests of what such kinds
+// do; none once every kind is built.
+inline std::optional<std::uint8_t> UnbuiltControlKind() {
+  TKestBaseList scratch(1, 1);
+  for (std::uint8_t kind = 2; kind < kKindCount; ++kind) {
+    const std::unique_ptr<TKestObject> object = MakeObjectOfKind(scratch, kind);
+    if (object && object->IsControl() && !object->IsBuilt()) return kind;
+  }
+  return std::nullopt;
+}
 
 class SceneHarness {
  public:

@@ -141,18 +141,20 @@ TEST(Screens, FlipShowsTheOtherScreensPicture) {
 }
 
 TEST(Screens, UnbuiltKindsDrawNothingAndSaySoOnce) {
+  const std::optional<std::uint8_t> kind = testing::UnbuiltControlKind();
+  if (!kind) GTEST_SKIP() << "every kind is built";
   SceneHarness scene(30, 30);
   std::vector<std::string> notes;
   scene.list.SetNotice([&](const std::string& note) { notes.push_back(note); });
   for (int i = 0; i < 2; ++i) {
-    auto& label = *scene.list.CreateByKind(LT_LABEL)->AsControl();
+    auto& label = *scene.list.CreateByKind(*kind)->AsControl();
     label.SetBounds(0, 0, 10, 10);
     label.SetParent(&scene.list.ActiveScreen());
   }
   scene.RunFrame();
   scene.RunFrame();
   ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("LT_LABEL"), std::string::npos);
+  EXPECT_NE(notes[0].find(KindName(*kind)), std::string::npos);
   EXPECT_EQ(scene.WindowPixel(5, 5), 0u);
 }
 

@@ -20,26 +20,6 @@ Keyed KeyedOf(const TCustomDIBX& surface) { return surface.transparent_color != 
 
 bool Adds(std::int32_t alpha) { return alpha >= 256 && alpha <= 511; }
 
-// One unscaled draw of `src` at (x, y) by the alpha convention: through the mask when there is
-// one, else keyed when the surface has a transparent colour.
-void DrawByAlpha(TCustomDIBX& target, std::int32_t x, std::int32_t y, TCustomDIBX& surface, TCustomDIBX* mask,
-                 const Rect& src, std::int32_t alpha, Flip flip) {
-  if (mask) {
-    if (alpha == 255)
-      target.DrawMask(x, y, surface, src, *mask, flip);
-    else if (Adds(alpha))
-      target.DrawMaskAdd(x, y, surface, src, *mask, alpha - 256, flip);
-    else
-      target.DrawMaskAlpha(x, y, surface, src, *mask, alpha, flip);
-  } else if (alpha == 255) {
-    target.Draw(x, y, surface, src, flip, KeyedOf(surface));
-  } else if (Adds(alpha)) {
-    target.DrawAdd(x, y, surface, src, alpha - 256, flip);
-  } else {
-    target.DrawAlpha(x, y, surface, src, alpha, flip, KeyedOf(surface));
-  }
-}
-
 // The same, stretched into `dst`.
 void StretchByAlpha(TCustomDIBX& target, const Rect& dst, TCustomDIBX& surface, TCustomDIBX* mask, const Rect& src,
                     std::int32_t alpha, Flip flip) {
@@ -63,6 +43,24 @@ std::int64_t DivideUp(std::int64_t n, std::int64_t d, std::int64_t threshold) {
 }
 
 }  // namespace
+
+void DrawByAlpha(TCustomDIBX& target, std::int32_t x, std::int32_t y, TCustomDIBX& surface, TCustomDIBX* mask,
+                 const Rect& src, std::int32_t alpha, Flip flip) {
+  if (mask) {
+    if (alpha == 255)
+      target.DrawMask(x, y, surface, src, *mask, flip);
+    else if (Adds(alpha))
+      target.DrawMaskAdd(x, y, surface, src, *mask, alpha - 256, flip);
+    else
+      target.DrawMaskAlpha(x, y, surface, src, *mask, alpha, flip);
+  } else if (alpha == 255) {
+    target.Draw(x, y, surface, src, flip, KeyedOf(surface));
+  } else if (Adds(alpha)) {
+    target.DrawAdd(x, y, surface, src, alpha - 256, flip);
+  } else {
+    target.DrawAlpha(x, y, surface, src, alpha, flip, KeyedOf(surface));
+  }
+}
 
 TKestCustomImage::TKestCustomImage(TKestBaseList& owner, std::uint8_t kind) : TKestControl(owner, kind) {}
 

@@ -18,6 +18,11 @@
 
 namespace kest {
 
+// One unscaled draw of `src` at (x, y) by the alpha convention: through the mask when there is
+// one, else keyed when the surface has a transparent colour.
+void DrawByAlpha(TCustomDIBX& target, std::int32_t x, std::int32_t y, TCustomDIBX& surface, TCustomDIBX* mask,
+                 const Rect& src, std::int32_t alpha, Flip flip);
+
 class TKestCustomImage : public TKestControl {
  public:
   TKestCustomImage(TKestBaseList& owner, std::uint8_t kind);

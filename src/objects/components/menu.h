@@ -27,7 +27,11 @@
 
 namespace kest {
 
+class TFontPixelManager;
 class TVxLabelList;
+
+// The fake glyphs, for a scene list without a glyph cache (a tool or a test that connected none).
+TFontPixelManager& FallbackGlyphs();
 
 class TKestCustomListBox : public TKestControl {
  public:

@@ -75,7 +75,7 @@ TKestObject& TFilmMotionFrames::ObjectFor(const TCustomFrameList& track) {
 
 // A track's crop shows only that part of its picture, where it lies in the whole picture: the
 // child clips to the crop (in picture pixels, zoomed as the picture is). No crop clears the clip.
-void TFilmMotionFrames::ShowCrop(TKestCustomImage& image, const std::optional<Rect>& crop) {
+void TFilmMotionFrames::ShowCrop(TKestControl& image, const std::optional<Rect>& crop) {
   if (!crop) {
     image.SetClip(0, 0, 0, 0);
     return;
@@ -120,6 +120,19 @@ void TFilmMotionFrames::Show(const TCustomFrameList& track, const FilmTrackState
       child->SetTop(Clamp32(y));
       ShowCrop(*image, state.crop);
     }
+    return;
+  }
+  if (auto* label = dynamic_cast<TKestLabel*>(child)) {
+    label->WriteProperty(PR_TEXT, state.record ? state.record->text : std::string());
+    label->WriteProperty(PR_ZOOMX, state.zoom_x);
+    label->WriteProperty(PR_ZOOMY, state.zoom_y);
+    label->WriteProperty(PR_ANGLE, state.angle);
+    label->WriteProperty(PR_ALPHA, state.alpha);
+    child->SetOffsetX(state.anchor.x);
+    child->SetOffsetY(state.anchor.y);
+    child->SetLeft(Clamp32(x));
+    child->SetTop(Clamp32(y));
+    ShowCrop(*child, state.crop);
     return;
   }
   child->SetBounds(Clamp32(x), Clamp32(y), state.extent.x, state.extent.y);

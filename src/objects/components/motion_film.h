@@ -4,7 +4,8 @@
 // named 0x01 followed by n (never saved) and stacked at the control's priority + the track's
 // order: an image track shows a TKestImage, a box track a TKestBox, a tile track a TKestTile;
 // label, particle and fire tracks place objects of those kinds and a sound track hands its
-// values to a sound object, which keep them and draw (or play) nothing yet. A motion attached
+// values to a sound object, which keep them and draw (or play) nothing yet. A label track shows a
+// caption with the geometry of an image track (position, zoom, alpha, angle, crop) and its text. A motion attached
 // to a control starts no transitions.
 
 #include <map>
@@ -42,12 +43,14 @@ class TFilmMotionFrames final : public TMotionFrames, public TFilmTarget {
   void Hide(const TCustomFrameList& track) override;
 
   const TFilmManager& Manager() const { return manager_; }
+  // The scene whose screens the film's transition tracks switch (none: no transitions).
+  void SetScene(TFilmScene* scene) { manager_.SetScene(scene); }
   // The object of track `index`, or none before it was first shown.
   TKestObject* TrackObject(std::int32_t index) const;
 
  private:
   TKestObject& ObjectFor(const TCustomFrameList& track);
-  static void ShowCrop(TKestCustomImage& image, const std::optional<Rect>& crop);
+  static void ShowCrop(TKestControl& image, const std::optional<Rect>& crop);
 
   TKestControl& control_;
   TKestBaseList& list_;
