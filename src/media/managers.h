@@ -207,6 +207,8 @@ class TVideoItem final : public TDMediaItem {
   }
   bool GetVisible() { return library_.VideoGetVisible(handle_); }
   void SetVisible(bool visible) { library_.VideoSetVisible(handle_, visible); }
+  // The millisecond tick the movie object checks for new pictures by.
+  std::uint32_t Tick() const { return library_.Tick(); }
 
  private:
   TKestMediaLibrary& library_;

@@ -111,6 +111,7 @@ class TKestMediaLibrary {
 
   // The millisecond tick that movies without sound run on (wrapping at 2^32).
   void SetTick(std::function<std::uint32_t()> tick) { tick_ = std::move(tick); }
+  std::uint32_t Tick() const;
 
  private:
   struct Video;
@@ -119,7 +120,6 @@ class TKestMediaLibrary {
   std::int64_t VideoClock(Video& video);
   // Advances the shown frame to the clock.
   void Advance(Video& video);
-  std::uint32_t Tick() const;
 
   static std::int32_t ToMs(std::int64_t frames) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(MsOfFrames(frames), INT32_MAX));
