@@ -97,7 +97,11 @@ LoopEnd PlayLoop::Run() {
     AfterModal();  // a box the script showed during the frame
     if (result == FrameResult::Skipped) continue;  // a gap too long to count (a stalled system)
     if (result == FrameResult::Drawn) Present();
-    if (options_.media) options_.media->AfterFrame();
+    if (options_.media) {
+      options_.media->AfterFrame();
+      // The overlay movies over the scene, as they are at this frame's time.
+      if (movies_.Refresh(options_.media->Library())) window_.picture.SetLayers(movies_.Layers());
+    }
     RefreshWindow();
     ShowPointer();
     if (!TakeScreenshots(frame)) return LoopEnd::Failed;

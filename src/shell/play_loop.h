@@ -11,8 +11,8 @@
 // Two keys belong to the player, not the title: Ctrl+Q asks whether to quit, Alt+Enter switches
 // between the window and full screen. The toolbar's buttons do the same two things.
 //
-// What the window shows is composed in a WindowPicture: the scene, the toolbar strip, and the
-// player's own message boxes over them.
+// What the window shows is composed in a WindowPicture: the scene, the overlay movies over it,
+// the toolbar strip, and the player's own message boxes over them.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +23,7 @@
 #include "shell/error_log.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
+#include "shell/movie_layers.h"
 #include "shell/options.h"
 #include "shell/platform_host.h"
 #include "shell/player_session.h"
@@ -112,6 +113,7 @@ class PlayLoop {
   std::size_t next_window_screenshot_ = 0;
   std::uint64_t boxes_seen_ = 0;
   std::vector<platform::Rect> changed_;  // the scene's changed rectangles, kept between frames
+  MovieLayers movies_;
 };
 
 }  // namespace kest::shell

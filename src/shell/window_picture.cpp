@@ -69,6 +69,19 @@ void WindowPicture::SetStrip(TCustomDIBX* strip) {
   if (strip_) Compose({0, 0, strip_->Width(), strip_->Height()});
 }
 
+void WindowPicture::SetLayers(std::vector<Layer> layers) {
+  FollowDisplay();
+  const auto area_of = [this](const Layer& layer) {
+    return Rect{layer.at.x, layer.at.y + panel_top_, layer.at.x + layer.picture->Width(),
+                layer.at.y + panel_top_ + layer.picture->Height()};
+  };
+  std::vector<Rect> areas;
+  for (const Layer& layer : layers_) areas.push_back(area_of(layer));
+  layers_ = std::move(layers);
+  for (const Layer& layer : layers_) areas.push_back(area_of(layer));
+  for (const Rect& area : areas) Compose(area);
+}
+
 void WindowPicture::ShowOverlay(TCustomDIBX& overlay, platform::Point at) {
   FollowDisplay();
   HideOverlay();
@@ -109,6 +122,11 @@ void WindowPicture::Compose(const Rect& wanted) {
       std::memset(row, 0, static_cast<std::size_t>(area.Width()) * 4);
     }
   }
+  // The layers lie over the scene only, never over the dock.
+  const Rect scene_area = Intersect(area, panel);
+  if (!scene_area.IsEmpty())
+    for (const Layer& layer : layers_)
+      CopyInto(scene_area, *layer.picture, layer.at.x, layer.at.y + panel_top_);
   if (strip_) CopyInto(area, *strip_, 0, 0);
   if (overlay_) CopyInto(area, *overlay_, overlay_at_.x, overlay_at_.y);
   pending_.push_back(ToPlatform(area));

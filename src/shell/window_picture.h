@@ -1,6 +1,6 @@
 #pragma once
 // The main window's picture, composed by the player at scene resolution: the scene at the panel's
-// place, the toolbar strip at the top (in the dock in a window; over the scene's top rows in full
+// place, the layers laid over the scene (overlay movies), the toolbar strip at the top (in the dock in a window; over the scene's top rows in full
 // screen, while it is shown), and a dialog laid over everything (a message box). Only what
 // changed is presented. A change of screen mode changes the picture's size; the next Flush then
 // composes and presents all of it.
@@ -31,6 +31,13 @@ class WindowPicture {
   void UpdateScene(const platform::SurfaceView& scene, std::span<const platform::Rect> changed);
   // The strip drawn at the picture's top-left; nullptr: no strip. The picture is copied.
   void SetStrip(TCustomDIBX* strip);
+  // Pictures laid over the scene, below the strip and any dialog, each with its top-left at a
+  // scene position; they replace the layers before, and what changed is composed again.
+  struct Layer {
+    platform::Point at;
+    std::shared_ptr<TDIBX> picture;
+  };
+  void SetLayers(std::vector<Layer> layers);
   // A picture laid over everything with its top-left at `at` (picture coordinates); copied.
   void ShowOverlay(TCustomDIBX& overlay, platform::Point at);
   void HideOverlay();
@@ -50,6 +57,7 @@ class WindowPicture {
   int panel_top_ = 0;
   TDIBX picture_;
   TDIBX scene_;
+  std::vector<Layer> layers_;
   std::unique_ptr<TDIBX> strip_;
   std::unique_ptr<TDIBX> overlay_;
   platform::Point overlay_at_;

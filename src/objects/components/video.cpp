@@ -91,6 +91,7 @@ void TKestVideo::MakeSurface() {
   movie_surface_ = std::make_unique<TDIBX>(std::max(1, item->SourceWidth()), std::max(1, item->SourceHeight()), 32);
   movie_surface_->Fill(0);
   SetBorrowed(movie_surface_.get(), nullptr);
+  if (!overlay_) CopyPicture();
 }
 
 void TKestVideo::DropSurface() {
@@ -218,7 +219,7 @@ bool TKestVideo::Update(std::int32_t frame_time) {
       const std::uint32_t now = shown->Tick();
       if (now - paint_check_time_ > kPaintCheckMs) {
         paint_check_time_ = now;
-        if (shown->NeedPaint()) Invalidate();
+        if (CopyPicture()) Invalidate();
       }
     }
   }
@@ -244,21 +245,26 @@ bool TKestVideo::Update(std::int32_t frame_time) {
   return TKestCustomImage::Update(frame_time);
 }
 
+// The picture was copied when it was found new (Update): a paint that shows only part of the
+// scene must not take a new picture that the rest of the object would then never show.
 void TKestVideo::PaintSelf(TCustomDIBX& target) {
   // An overlay is laid over the scene by the shell, never drawn into it.
   if (overlay_) return;
-  media::TVideoItem* item = ShownItem();
-  if (item && movie_surface_ && item->NeedPaint()) {
-    const std::vector<std::uint8_t>* picture = item->Picture();
-    const std::int32_t width = item->SourceWidth(), height = item->SourceHeight();
-    if (picture && width == movie_surface_->Width() && height == movie_surface_->Height() &&
-        picture->size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-      for (std::int32_t y = 0; y < height; ++y)
-        std::memcpy(movie_surface_->PixelAddress(0, y), picture->data() + static_cast<std::size_t>(y) * width * 4,
-                    static_cast<std::size_t>(width) * 4);
-    }
-  }
   TKestCustomImage::PaintSelf(target);
+}
+
+bool TKestVideo::CopyPicture() {
+  media::TVideoItem* item = ShownItem();
+  if (!item || !movie_surface_ || !item->NeedPaint()) return false;
+  const std::vector<std::uint8_t>* picture = item->Picture();
+  const std::int32_t width = item->SourceWidth(), height = item->SourceHeight();
+  if (!picture || width != movie_surface_->Width() || height != movie_surface_->Height() ||
+      picture->size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    return false;
+  for (std::int32_t y = 0; y < height; ++y)
+    std::memcpy(movie_surface_->PixelAddress(0, y), picture->data() + static_cast<std::size_t>(y) * width * 4,
+                static_cast<std::size_t>(width) * 4);
+  return true;
 }
 
 void TKestVideo::PositionChanged() {

@@ -77,6 +77,8 @@ class TKestVideo : public TKestCustomImage {
   media::TVideoItem* ShownItem() const;
   void CloseItem(media::ItemId& id);
   void MakeSurface();
+  // A new picture of the movie into the surface; false when there was none.
+  bool CopyPicture();
   void DropSurface();
   void PlaceOverlay();
   std::int32_t Level() const;
