@@ -177,7 +177,9 @@ int MovieFrameNumber(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 
 Bytes EncodeMovie(const MovieSpec& spec) {
-  av_log_set_level(AV_LOG_ERROR);  // the muxers' advice about players of discs
+  // The program-stream muxer's notes (advice about disc players, buffer underflows of a fixed
+  // rate it does not need to keep) would fill the output; the files are sound.
+  av_log_set_level(AV_LOG_FATAL);
   AVFormatContext* format = nullptr;
   Check(avformat_alloc_output_context2(&format, nullptr, spec.container.c_str(), nullptr) >= 0, "no such container");
   Encoding video = OpenEncoder(format, spec.video_codec, [&](AVCodecContext* c) {
