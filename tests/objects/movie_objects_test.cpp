@@ -285,6 +285,19 @@ TEST_F(MovieObjects, SaveStreamAtItsVersionGates) {
     if (c.rewound) EXPECT_EQ(loaded.Item()->GetPosition(), 0);
     else EXPECT_NEAR(loaded.Item()->GetPosition(), 1000, 1);
   }
+  // A stopped movie is saved stopped and loads as an empty image, whatever the version.
+  movie.SetPlayMode(LP_STOP);
+  for (const std::int32_t version : {111, 112, 129}) {
+    ByteWriter saved;
+    movie.SaveToStream(saved, version);
+    TKestBaseList other(8, 8);
+    other.SetMedia(managers_.get());
+    auto& loaded = static_cast<TKestVideo&>(*other.CreateByKind(LT_VIDEO));
+    ByteReader in(saved.Data());
+    loaded.LoadFromStream(in, version, 0);
+    EXPECT_EQ(loaded.GetPlayMode(), LP_STOP) << version;
+    EXPECT_EQ(loaded.Item(), nullptr) << version;
+  }
 }
 
 }  // namespace

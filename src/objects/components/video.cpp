@@ -273,8 +273,8 @@ void TKestVideo::PositionChanged() {
 }
 
 void TKestVideo::ReleaseSurfaces() {
+  TKestCustomImage::ReleaseSurfaces();  // lets go of the borrowed surface first
   movie_surface_.reset();
-  TKestCustomImage::ReleaseSurfaces();
 }
 
 void TKestVideo::RestoreSurfaces() {
