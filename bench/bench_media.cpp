@@ -5,7 +5,11 @@
 //     against libvorbisfile reading a memory buffer through its own plain callbacks;
 //   - 60 s of a dense 16-channel MIDI file through our reader, sequencer and FluidSynth, against
 //     FluidSynth's own player on a synthesizer with the same settings, both rendering floats
-//     rounded to 16 bits in blocks of the output's pull.
+//     rounded to 16 bits in blocks of the output's pull;
+//   - a generated 640 x 480 movie (MPEG-1, 25 frames a second, a moving pattern), each frame
+//     decoded and converted to BGRX through our movie (stream I/O, demuxer queues, the frame of
+//     each time), against a bare libavformat + libavcodec + libswscale loop over the same bytes.
+//     Frames per second over 25 is how many times real time.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -17,7 +21,15 @@
 #include <cstring>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
 #include "media/midi_synth.h"
+#include "media/movie.h"
+#include "support/ffmpeg_fixtures.h"
 #include "media/mixer.h"
 #include "media/smf.h"
 #include "support/smf_writer.h"
@@ -243,5 +255,101 @@ void BM_SmfFluidPlayer(benchmark::State& state) {
   delete_fluid_settings(settings);
 }
 BENCHMARK(BM_SmfFluidPlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kMovieFrames = 125;  // 5 s
+
+const Bytes& BenchMovie() {
+  static const Bytes file = [] {
+    test::MovieSpec spec = test::MpegMovie();
+    spec.audio_codec.clear();
+    spec.width = 640;
+    spec.height = 480;
+    spec.frames = kMovieFrames;
+    spec.textured = true;
+    return test::EncodeMovie(spec);
+  }();
+  return file;
+}
+
+void BM_MovieOurDecoder(benchmark::State& state) {
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    const std::shared_ptr<media::TMovie> movie = media::TMovie::Open(std::make_unique<TMemoryStream>(BenchMovie(), "bench.mpg"));
+    for (int n = 0; n < kMovieFrames; ++n) {
+      if (!movie->ShowFrameAt(n * 40) && n > 0) continue;  // counted only when a new frame showed
+      benchmark::DoNotOptimize(movie->Picture().data());
+      ++frames;
+    }
+  }
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_MovieOurDecoder)->Unit(benchmark::kMillisecond);
+
+int ReadMemory(void* opaque, std::uint8_t* buffer, int size) {
+  auto& memory = *static_cast<Memory*>(opaque);
+  const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(size), memory.bytes->size() - memory.position);
+  if (count == 0) return AVERROR_EOF;
+  std::memcpy(buffer, memory.bytes->data() + memory.position, count);
+  memory.position += count;
+  return static_cast<int>(count);
+}
+
+std::int64_t SeekMemory(void* opaque, std::int64_t offset, int whence) {
+  auto& memory = *static_cast<Memory*>(opaque);
+  if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE) return static_cast<std::int64_t>(memory.bytes->size());
+  const std::int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR ? static_cast<std::int64_t>(memory.position)
+                            : (whence & ~AVSEEK_FORCE) == SEEK_END ? static_cast<std::int64_t>(memory.bytes->size())
+                                                                   : 0;
+  memory.position = static_cast<std::size_t>(std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(memory.bytes->size())));
+  return static_cast<std::int64_t>(memory.position);
+}
+
+void BM_MovieBareFfmpegLoop(benchmark::State& state) {
+  std::int64_t frames = 0;
+  std::vector<std::uint8_t> picture(640 * 480 * 4);
+  for (auto _ : state) {
+    Memory memory{&BenchMovie()};
+    AVIOContext* io = avio_alloc_context(static_cast<std::uint8_t*>(av_malloc(32768)), 32768, 0, &memory, ReadMemory, nullptr, SeekMemory);
+    AVFormatContext* format = avformat_alloc_context();
+    format->pb = io;
+    avformat_open_input(&format, nullptr, nullptr, nullptr);
+    avformat_find_stream_info(format, nullptr);
+    const AVCodec* codec = nullptr;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(context, format->streams[index]->codecpar);
+    avcodec_open2(context, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    SwsContext* scaler = nullptr;
+    const auto drain = [&] {
+      while (avcodec_receive_frame(context, frame) == 0) {
+        scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                      frame->width, frame->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+        std::uint8_t* planes[] = {picture.data()};
+        const int pitches[] = {frame->width * 4};
+        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches);
+        benchmark::DoNotOptimize(picture.data());
+        ++frames;
+      }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == index) avcodec_send_packet(context, packet);
+      av_packet_unref(packet);
+      drain();
+    }
+    avcodec_send_packet(context, nullptr);
+    drain();
+    sws_freeContext(scaler);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+  state.SetItemsProcessed(frames);
+}
+BENCHMARK(BM_MovieBareFfmpegLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -106,6 +106,15 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
     SetProp(sound, PR_VOLUME, std::int32_t{600});
     SetProp(sound, PR_ONPLAYEND, std::string("page:end"));
   }
+  // A movie in surface mode (without media: no movie opens, its fields stay).
+  {
+    TKestObject& movie = make(LT_VIDEO, panel);
+    SetProp(movie, PR_SOURCE, std::string("op.mpg"));
+    SetProp(movie, PR_OVERLAY, false);
+    SetProp(movie, PR_REWINDONLOAD, true);
+    SetProp(movie, PR_ONIDLE, std::string("page:idle"));
+    SetProp(movie, PR_DELAY, std::int32_t{500});
+  }
   // The value controls and the text fields (no pictures load here; the fields lay out without
   // glyphs).
   TKestObject& slider = make(LT_SLIDER, panel);

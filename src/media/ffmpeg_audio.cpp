@@ -14,41 +14,20 @@ extern "C" {
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "media/ffmpeg_io.h"
 
 namespace kest::media {
 
 namespace {
 
-constexpr int kIoBufferSize = 32 * 1024;
 constexpr int kMaxRate = 384000;
-
-int ReadPacket(void* opaque, std::uint8_t* buffer, int size) {
-  const std::int64_t got = static_cast<TStream*>(opaque)->Read(buffer, size);
-  return got <= 0 ? AVERROR_EOF : static_cast<int>(got);
-}
-
-std::int64_t SeekStream(void* opaque, std::int64_t offset, int whence) {
-  auto& stream = *static_cast<TStream*>(opaque);
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return stream.Size();
-    case SEEK_SET: return stream.Seek(offset, SeekOrigin::Begin);
-    case SEEK_CUR: return stream.Seek(offset, SeekOrigin::Current);
-    case SEEK_END: return stream.Seek(offset, SeekOrigin::End);
-    default: return -1;
-  }
-}
 
 class TFfmpegAudioDecoder final : public TDecoder {
  public:
   explicit TFfmpegAudioDecoder(std::unique_ptr<TStream> stream) : stream_(std::move(stream)) {
     name_ = cp932::ToUtf8Lenient(stream_->Name());
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
-    if (!buffer) Fail("out of memory");
-    io_ = avio_alloc_context(buffer, kIoBufferSize, 0, stream_.get(), ReadPacket, nullptr, SeekStream);
-    if (!io_) {
-      av_free(buffer);
-      Fail("out of memory");
-    }
+    io_ = MakeStreamIo(*stream_);
+    if (!io_) Fail("out of memory");
     format_ = avformat_alloc_context();
     if (!format_) Fail("out of memory");
     format_->pb = io_;
@@ -145,10 +124,7 @@ class TFfmpegAudioDecoder final : public TDecoder {
     if (resampler_) swr_free(&resampler_);
     if (codec_) avcodec_free_context(&codec_);
     if (format_) avformat_close_input(&format_);
-    if (io_) {
-      av_freep(&io_->buffer);
-      avio_context_free(&io_);
-    }
+    FreeStreamIo(io_);
   }
 
   // The next decoded frame into pending_; false at the end or at a fault.

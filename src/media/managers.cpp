@@ -66,6 +66,7 @@ class TVoiceItem : public TDMediaItem {
 };
 
 using TOggItem = TVoiceItem;
+using TWmpItem = TVoiceItem;  // Windows-Media sound: a voice like Ogg's, its end latched
 
 // A MIDI song: playing it stops the song that played before.
 class TMidiItem final : public TVoiceItem {
@@ -402,9 +403,41 @@ std::unique_ptr<TDMediaItem> TCddaManager::MakeItem(const std::string& file_name
   return std::make_unique<TCddaItem>(*this, Context().library, handle);
 }
 
-std::unique_ptr<TDMediaItem> TUnbuiltManager::MakeItem(const std::string& file_name) {
-  Context().note(file_name + cp932::FromUtf8(": " + what_ + " not supported yet"));
-  return std::make_unique<TDMediaItem>(*this);
+std::unique_ptr<TDMediaItem> TWmpManager::MakeItem(const std::string& file_name) {
+  MediaHandle handle = 0;
+  if (IsOutsidePath(file_name)) {
+    Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
+  } else {
+    try {
+      handle = Context().library.WmpmanAdd(std::make_unique<TMemoryStream>(Context().files.ReadFile(file_name), file_name));
+    } catch (const KestError& error) {
+      Context().note(error.what());
+    }
+  }
+  return std::make_unique<TWmpItem>(*this, Context().library, handle);
+}
+
+TVideoItem::~TVideoItem() {
+  if (handle_) library_.VidmanDel(handle_);
+}
+
+ItemId TVideoManager::OpenMovie(const std::string& file_name, bool to_surface) {
+  to_surface_ = to_surface;
+  return Open(file_name);
+}
+
+std::unique_ptr<TDMediaItem> TVideoManager::MakeItem(const std::string& file_name) {
+  MediaHandle handle = 0;
+  if (IsOutsidePath(file_name)) {
+    Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
+  } else {
+    try {
+      handle = Context().library.VidmanAdd(Context().files.OpenRange(file_name), to_surface_);
+    } catch (const KestError& error) {
+      Context().note(error.what());
+    }
+  }
+  return std::make_unique<TVideoItem>(*this, Context().library, handle);
 }
 
 ManagerKind ManagerKindOfName(std::string_view file_name) {
@@ -429,10 +462,10 @@ TMediaManagers::TMediaManagers(TVrFileManager& files, TKestMediaLibrary& library
     : files_(files), note_(std::move(note)) {
   const MediaContext context{files, library, note_, sound};
   wave_ = std::make_unique<TWaveManager>(context);
-  wmp_ = std::make_unique<TUnbuiltManager>(context, "Windows Media sound is");
+  wmp_ = std::make_unique<TWmpManager>(context);
   ogg_ = std::make_unique<TOggManager>(context);
   cdda_ = std::make_unique<TCddaManager>(context);
-  video_ = std::make_unique<TUnbuiltManager>(context, "movies are");
+  video_ = std::make_unique<TVideoManager>(context);
   const std::optional<std::string> font = sound.sound_font ? sound.sound_font : FindSoundFont();
   if (font && !font->empty()) midi_ = std::make_unique<TMidiManager>(context, *font);
 }

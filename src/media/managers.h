@@ -4,12 +4,14 @@
 //
 //   OggMan    .ogg, .wav                   TOggItem: a voice of the mixer; with "DirectSound" off
 //                                          TOggWaveItem: a buffer of the own wave output
-//   WmpMan    .wma, .asf, .wmv as sound    not built yet (the item stays silent, one note)
+//   WmpMan    .wma, .asf, .wmv as sound    TWmpItem: the whole file in memory, decoded by FFmpeg,
+//                                          a mixer voice
 //   CddaMan   "CD_" + track number         TCddaItem: the ripped track cdda/trackNN.(ogg|flac|wav|mp3)
 //                                          as a mixer voice; without one the item never plays
 //   MidiMan   .mid, .sgt                   TMidiItem: a song rendered by FluidSynth as a mixer voice;
 //                                          made only when a General MIDI sound font is found
-//   VideoMan  movies                       not built yet (the item stays empty, one note)
+//   VideoMan  movies                       TVideoItem: a movie of the library, read as a range
+//                                          stream (never copied out to a temporary file)
 //   WaveMan   a list no kind fills
 //
 // Items are addressed by ids that are never reused: a closed item's id finds nothing, and the
@@ -160,17 +162,72 @@ class TCddaManager final : public TMediaManager {
   TDMediaItem* current_ = nullptr;
 };
 
-// The kinds not built yet: each opens an item that stays silent and reports once, with the file
-// name, that the kind is not supported yet.
-class TUnbuiltManager final : public TMediaManager {
+// Windows-Media sound: the whole file read into memory and decoded by FFmpeg, as a mixer voice.
+// A refused file (no sound in it, truncated, empty) opens a silent item and is reported once.
+class TWmpManager final : public TMediaManager {
  public:
-  TUnbuiltManager(MediaContext context, std::string what) : TMediaManager(std::move(context)), what_(std::move(what)) {}
+  using TMediaManager::TMediaManager;
+
+ protected:
+  std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) override;
+};
+
+// A movie: the common operations, and what the movie object reads and sets besides them. A
+// refused file opens an item without a movie: empty, 0 everywhere.
+class TVideoItem final : public TDMediaItem {
+ public:
+  TVideoItem(TMediaManager& manager, TKestMediaLibrary& library, MediaHandle handle)
+      : TDMediaItem(manager), library_(library), handle_(handle) {}
+  ~TVideoItem() override;
+
+  bool GetAutoRepeat() override { return library_.VideoGetAutoRepeat(handle_); }
+  void SetAutoRepeat(bool repeat) override { library_.VideoSetAutoRepeat(handle_, repeat); }
+  std::int32_t GetPan() override { return library_.VideoGetPan(handle_); }
+  std::int32_t GetVol() override { return library_.VideoGetVol(handle_); }
+  void SetPan(std::int32_t pan) override { library_.VideoSetPan(handle_, pan); }
+  void SetVol(std::int32_t level) override { library_.VideoSetVol(handle_, level); }
+  std::int32_t GetPosition() override { return library_.VideoGetPosition(handle_); }
+  void SetPosition(std::int32_t ms) override { library_.VideoSetPosition(handle_, std::max(ms, 0)); }
+  std::int32_t GetLen() override { return library_.VideoGetLen(handle_); }
+  bool IsEnd() override { return library_.VideoIsEnd(handle_); }
+  bool IsPlaying() override { return library_.VideoIsPlaying(handle_); }
+  bool IsPaused() override { return library_.VideoIsPaused(handle_); }
+  // Movies play at once, whatever the sound switch says.
+  void Play() override { library_.VideoPlay(handle_); }
+  void Pause() override { library_.VideoPause(handle_); }
+
+  bool HasMovie() const { return handle_ != 0; }
+  std::int32_t SourceWidth() { return library_.VideoGetSourceWidth(handle_); }
+  std::int32_t SourceHeight() { return library_.VideoGetSourceHeight(handle_); }
+  bool NeedPaint() { return library_.VideoNeedPaint(handle_); }
+  // The picture now, B, G, R, X rows of SourceWidth(); none without a movie.
+  const std::vector<std::uint8_t>* Picture() { return library_.VideoPicture(handle_); }
+  void SetRect(const TKestMediaLibrary::VideoRect& source, const TKestMediaLibrary::VideoRect& dest) {
+    library_.VideoSetRect(handle_, source, dest);
+  }
+  bool GetVisible() { return library_.VideoGetVisible(handle_); }
+  void SetVisible(bool visible) { library_.VideoSetVisible(handle_, visible); }
+  // The millisecond tick the movie object checks for new pictures by.
+  std::uint32_t Tick() const { return library_.Tick(); }
+
+ private:
+  TKestMediaLibrary& library_;
+  MediaHandle handle_;
+};
+
+// Movies. `to_surface` false opens an overlay movie (drawn by the shell over the scene), true
+// one the movie object copies into its picture.
+class TVideoManager final : public TMediaManager {
+ public:
+  using TMediaManager::TMediaManager;
+  ItemId OpenMovie(const std::string& file_name, bool to_surface);
+  TVideoItem* FindMovie(ItemId id) { return static_cast<TVideoItem*>(Find(id)); }
 
  protected:
   std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) override;
 
  private:
-  std::string what_;
+  bool to_surface_ = false;
 };
 
 // A real path ("/x", "\x", "C:x"): it opens nothing, only names inside the title are read.
@@ -199,7 +256,7 @@ class TMediaManagers {
   TMediaManager& WmpMan() { return *wmp_; }
   TMediaManager& CddaMan() { return *cdda_; }
   TMidiManager* MidiMan() { return midi_.get(); }  // none without a sound font
-  TMediaManager& VideoMan() { return *video_; }
+  TVideoManager& VideoMan() { return *video_; }
   TMediaManager& WaveMan() { return *wave_; }
 
   // The manager for a sound file name, or none.
@@ -227,7 +284,8 @@ class TMediaManagers {
 
   TVrFileManager& files_;
   std::function<void(const std::string&)> note_;
-  std::unique_ptr<TMediaManager> wave_, wmp_, ogg_, cdda_, video_;
+  std::unique_ptr<TMediaManager> wave_, wmp_, ogg_, cdda_;
+  std::unique_ptr<TVideoManager> video_;
   std::unique_ptr<TMidiManager> midi_;
   bool sound_on_ = true;
   bool midi_noted_ = false;

@@ -25,6 +25,7 @@
 #include "objects/components/text_box.h"
 #include "objects/components/timer.h"
 #include "objects/components/tile.h"
+#include "objects/components/video.h"
 #include "objects/http.h"
 #include "objects/message/mes.h"
 #include "objects/object.h"
@@ -43,11 +44,6 @@ class TKestParticleImages : public TKestCustomImages {
  protected:
   TKestImageList* CurrentList() override { return nullptr; }
   bool Repeats() const override { return false; }
-};
-class TKestVideo : public TKestCustomImage {
- public:
-  explicit TKestVideo(TKestBaseList& owner) : TKestCustomImage(owner, LT_VIDEO) {}
-  bool IsBuilt() const override { return false; }
 };
 
 // ---- other controls, one class per kind

@@ -243,10 +243,19 @@ void TKestControl::WriteProperty(std::uint8_t id, const PropValue& value) {
 
 // ---- tree
 
+namespace {
+void TellCabinet(TKestControl& control, bool entered) {
+  if (entered) control.EnterCabinet();
+  else control.LeaveCabinet();
+  for (TKestControl* child : control.Children()) TellCabinet(*child, entered);
+}
+}  // namespace
+
 void TKestControl::SetParent(TKestControl* parent) {
   if (parent == parent_) return;
   for (const TKestControl* walk = parent; walk; walk = walk->parent_)
     if (walk == this) return;  // would make a cycle
+  const bool was_in_cabinet = IsInCabinet();
   Invalidate();
   if (parent_) {
     parent_->RemoveChild(*this);
@@ -258,6 +267,7 @@ void TKestControl::SetParent(TKestControl* parent) {
     parent_->SortChildren();
   }
   Invalidate();
+  if (IsInCabinet() != was_in_cabinet) TellCabinet(*this, !was_in_cabinet);
   // The focus may have left the active screen with this subtree.
   TKestBaseList& list = Owner();
   TKestControl* focus = list.FocusObject();

@@ -181,6 +181,10 @@ class TKestControl : public TKestComponent {
   bool IsInCabinet() const override;
   virtual bool IsCabinet() const { return false; }
   virtual bool IsScreen() const { return false; }
+  // Called on a control and every descendant when SetParent moves them into a cabinet (where
+  // nothing updates) or out of one. A playing movie pauses and resumes.
+  virtual void EnterCabinet() {}
+  virtual void LeaveCabinet() {}
 
   // ---- geometry
   std::int32_t Left() const { return left_; }

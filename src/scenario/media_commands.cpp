@@ -1,6 +1,5 @@
 // The commands of sounds, movies and property motions: MediaPlay, MovieStop and PropMotion.
-// Movie needs the movie library, which is not built yet: it stays "not available yet". Sound
-// and Timer are creation commands (object_command_family.cpp).
+// Sound, Movie and Timer are creation commands (object_command_family.cpp).
 
 #include <string>
 

@@ -33,6 +33,7 @@ constexpr Creation kCreations[] = {
     {"MesNew", 13},   // a message box (LT_MES)
     {"Timer", 15},    // an interval event (LT_TIMER)
     {"Sound", 17},    // a sound, music or CD track (LT_SOUND)
+    {"Movie", 16},    // a movie, laid over the scene or drawn as a picture (LT_VIDEO)
     {"Menu", 12},     // a list of choices (LT_MENU), opened once its properties are applied
     {"MapImgNew", 18},  // a picture whose regions are the choices (LT_MAPIMG)
     {"SliderNew", 21},     // a slider (LT_SLIDER)

@@ -16,6 +16,8 @@ namespace kest::shell {
 MediaRun::MediaRun(PlayerSession& session, platform::Platform& platform, MediaRunOptions options)
     : session_(session), platform_(platform) {
   TKestBaseList& scene = session_.Scene();
+  // Movies without sound run on the platform's tick (virtual in a headless run).
+  library_.SetTick([this] { return platform_.Tick(); });
   managers_ = std::make_unique<media::TMediaManagers>(
       session_.Files(), library_, [&scene](const std::string& note) { scene.Note(note); },
       media::SoundOptions{.direct_sound = options.direct_sound, .delay_time = options.delay_time});

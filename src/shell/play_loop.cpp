@@ -101,7 +101,11 @@ LoopEnd PlayLoop::Run() {
     if (result == FrameResult::Skipped) continue;  // a gap too long to count (a stalled system)
     if (result == FrameResult::Drawn) Present();
     result = RunExtraFrames(start, result);
-    if (options_.media) options_.media->AfterFrame();
+    if (options_.media) {
+      options_.media->AfterFrame();
+      // The overlay movies over the scene, as they are at this frame's time.
+      if (movies_.Refresh(options_.media->Library())) window_.picture.SetLayers(movies_.Layers());
+    }
     if (options_.comforts) options_.comforts->AfterPass();
     RefreshWindow();
     ShowPointer();

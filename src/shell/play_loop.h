@@ -14,8 +14,8 @@
 // fast-forwarding, each pass runs several frames of the title, each counted as one frame time,
 // and presents once.
 //
-// What the window shows is composed in a WindowPicture: the scene, the toolbar strip, and the
-// player's own message boxes over them.
+// What the window shows is composed in a WindowPicture: the scene, the overlay movies over it,
+// the toolbar strip, and the player's own message boxes over them.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +26,7 @@
 #include "shell/error_log.h"
 #include "shell/frame.h"
 #include "shell/message_boxes.h"
+#include "shell/movie_layers.h"
 #include "shell/options.h"
 #include "shell/platform_host.h"
 #include "shell/player_session.h"
@@ -121,6 +122,7 @@ class PlayLoop {
   std::size_t next_window_screenshot_ = 0;
   std::uint64_t boxes_seen_ = 0;
   std::vector<platform::Rect> changed_;  // the scene's changed rectangles, kept between frames
+  MovieLayers movies_;
 };
 
 }  // namespace kest::shell

@@ -69,22 +69,35 @@ void WindowPicture::SetStrip(TCustomDIBX* strip) {
   if (strip_) Compose({0, 0, strip_->Width(), strip_->Height()});
 }
 
-Rect WindowPicture::Layer::Area() const {
+void WindowPicture::SetLayers(std::vector<Layer> layers) {
+  FollowDisplay();
+  const auto area_of = [this](const Layer& layer) {
+    return Rect{layer.at.x, layer.at.y + panel_top_, layer.at.x + layer.picture->Width(),
+                layer.at.y + panel_top_ + layer.picture->Height()};
+  };
+  std::vector<Rect> areas;
+  for (const Layer& layer : layers_) areas.push_back(area_of(layer));
+  layers_ = std::move(layers);
+  for (const Layer& layer : layers_) areas.push_back(area_of(layer));
+  for (const Rect& area : areas) Compose(area);
+}
+
+Rect WindowPicture::Placed::Area() const {
   return picture ? Rect{at.x, at.y, at.x + picture->Width(), at.y + picture->Height()} : Rect{};
 }
 
-void WindowPicture::ShowLayer(Layer& layer, TCustomDIBX& picture, platform::Point at) {
+void WindowPicture::ShowPlaced(Placed& placed, TCustomDIBX& picture, platform::Point at) {
   FollowDisplay();
-  HideLayer(layer);
-  layer.picture = CopyOf(picture);
-  layer.at = at;
-  Compose(layer.Area());
+  HidePlaced(placed);
+  placed.picture = CopyOf(picture);
+  placed.at = at;
+  Compose(placed.Area());
 }
 
-void WindowPicture::HideLayer(Layer& layer) {
-  if (!layer.picture) return;
-  const Rect area = layer.Area();
-  layer.picture.reset();
+void WindowPicture::HidePlaced(Placed& placed) {
+  if (!placed.picture) return;
+  const Rect area = placed.Area();
+  placed.picture.reset();
   Compose(area);
 }
 
@@ -113,9 +126,14 @@ void WindowPicture::Compose(const Rect& wanted) {
       std::memset(row, 0, static_cast<std::size_t>(area.Width()) * 4);
     }
   }
+  // The layers lie over the scene only, never over the dock.
+  const Rect scene_area = Intersect(area, panel);
+  if (!scene_area.IsEmpty())
+    for (const Layer& layer : layers_)
+      CopyInto(scene_area, *layer.picture, layer.at.x, layer.at.y + panel_top_);
   if (strip_) CopyInto(area, *strip_, 0, 0);
-  for (const Layer* layer : {&notice_, &overlay_})
-    if (layer->picture) CopyInto(area, *layer->picture, layer->at.x, layer->at.y);
+  for (const Placed* placed : {&notice_, &overlay_})
+    if (placed->picture) CopyInto(area, *placed->picture, placed->at.x, placed->at.y);
   pending_.push_back(ToPlatform(area));
 }
 

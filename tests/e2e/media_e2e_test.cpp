@@ -11,6 +11,7 @@
 #include "e2e_support.h"
 #include "media/midi_synth.h"
 #include "media/wav_writer.h"
+#include "support/ffmpeg_fixtures.h"
 #include "support/sound_fixtures.h"
 
 namespace kest::testing {
@@ -199,6 +200,34 @@ TEST_F(DemoRun, TheMusicRoomPlaysItsMidiTune) {
   const int playing = test::Peak(Slice(samples, 300, 1900), 2, 0);
   EXPECT_GT(playing, 2000);
   EXPECT_LT(test::Peak(Slice(samples, 3100, 3500), 2, 0), playing / 8);
+}
+
+// The music room's movie in both modes: laid over the scene at (200, 160) at full size, drawn as
+// a picture at (400, 160) at half size. Both show the frame of the movie's time (the picture at
+// most one look for new pictures behind), and the room's audio stays as it was: the movie is
+// silent.
+TEST_F(DemoRun, TheMusicRoomShowsItsMovieInBothModes) {
+  const ProgramRun run = Run({"--headless", "--frames", "80", "--save-dir", SaveDir(), "--screenshot",
+                              "40:" + work_.File("early.png"), "--screenshot", "79:" + work_.File("late.png")},
+                             "2 event music.ksb\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto frame_at = [](const DecodedImage& image, int x, int y) {
+    const std::uint32_t p = Pixel(image, x, y);
+    return test::MovieFrameNumber(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                  static_cast<std::uint8_t>(p));
+  };
+  // The movies start in frame 2's script: after frame N they have run about (N - 3) × 16 ms.
+  for (const auto& [name, frame] : {std::pair{"early.png", 40}, std::pair{"late.png", 79}}) {
+    SCOPED_TRACE(name);
+    const DecodedImage shot = Screenshot(name);
+    const int due = (frame - 3) * 16 / 40;
+    EXPECT_NEAR(frame_at(shot, 280, 220), due, 1);  // the overlay
+    // The picture is looked for at most every 32 ms of the tick: up to one look behind.
+    EXPECT_GE(frame_at(shot, 440, 190), due - 2);
+    EXPECT_LE(frame_at(shot, 440, 190), due);
+    EXPECT_EQ(frame_at(shot, 195, 220), -1);        // the room beside them
+    EXPECT_EQ(frame_at(shot, 485, 190), -1);
+  }
 }
 
 }  // namespace

@@ -146,13 +146,14 @@ TEST_F(ManagersTest, DeactivationPausesExactlyWhatPlayed) {
   EXPECT_TRUE(playing.IsPlaying());
 }
 
-TEST_F(ManagersTest, UnbuiltKindsSaySoOnce) {
+TEST_F(ManagersTest, ARefusedWindowsMediaFileIsSilentAndSaysWhyOnce) {
   game_.Write("v.wma", Bytes{1, 2, 3});
   TDMediaItem& wma = Open("v.wma");
   wma.Play();
   EXPECT_FALSE(wma.IsPlaying());
+  EXPECT_EQ(wma.GetLen(), 0);
   ASSERT_EQ(notes_.size(), 1u);
-  EXPECT_NE(cp932::ToUtf8Lenient(notes_[0]).find("not supported yet"), std::string::npos);
+  EXPECT_NE(cp932::ToUtf8Lenient(notes_[0]).find("v.wma"), std::string::npos);
 }
 
 }  // namespace

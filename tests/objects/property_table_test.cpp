@@ -60,8 +60,9 @@ TEST(PropertyMatrix, EveryKindKeepsItsPropertiesAndIgnoresTheOthers) {
       if (id == PR_NAME || id == PR_PARENT || id == PR_APPEARX || id == PR_APPEARY) continue;
       // A message box's page index names one of its pages (its own tests cover it).
       if (kind == LT_MES && id == PR_INDEX) continue;
-      // A sound's position is its media item's: 0 without one (media_objects_test covers it).
-      if (kind == LT_SOUND && id == PR_INDEX) continue;
+      // A sound's or movie's position is its media item's: 0 without one (media_objects_test
+      // and movie_objects_test cover it).
+      if ((kind == LT_SOUND || kind == LT_VIDEO) && id == PR_INDEX) continue;
       // A menu's index and top index are clamped to its items (its own tests cover them).
       if (kind == LT_MENU && (id == PR_INDEX || id == PR_TOPINDEX)) continue;
       // A cinema's index is its film's frame: -1 without a film (caption_kinds_test covers it).

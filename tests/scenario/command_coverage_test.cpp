@@ -15,7 +15,6 @@ namespace {
 
 // Each type not built yet, with the work it waits for.
 const std::map<std::string, std::string, std::less<>> kWaiting = {
-    {"Movie", "movies"},
     {"ParticleNew", "effects"}, {"FireNew", "effects"},
     {"WaveNew", "effects"},
 };

@@ -1,6 +1,7 @@
-// The music room's sounds, made in code: the Ogg loop through libvorbisenc (the encoder the
-// tests use), the click through the project's RIFF writer, the MIDI tune through the tests' SMF
-// writer.
+// The music room's sounds and movie, made in code: the Ogg loop through libvorbisenc (the encoder
+// the tests use), the click through the project's RIFF writer, the MIDI tune through the tests'
+// SMF writer, the movie through libavcodec's encoders (the tests' movie fixture: every frame one
+// colour that encodes its number).
 
 #include <cmath>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "demo_files.h"
 #include "media/wav_writer.h"
+#include "support/ffmpeg_fixtures.h"
 #include "support/smf_writer.h"
 #include "support/sound_fixtures.h"
 
@@ -61,6 +63,13 @@ void WriteMusicFiles(const std::filesystem::path& folder) {
   }
   WriteBytes(folder / "click.wav", media::MakeWav16(1, 22050, click));
   WriteBytes(folder / "tune.mid", MidiTune());
+  // Four seconds of MPEG-1 at 160 x 120 without sound: the room's two movies loop it silently.
+  test::MovieSpec movie = test::MpegMovie();
+  movie.audio_codec.clear();
+  movie.width = 160;
+  movie.height = 120;
+  movie.frames = 100;
+  WriteBytes(folder / "room.mpg", test::EncodeMovie(movie));
 }
 
 }  // namespace kest::demo
