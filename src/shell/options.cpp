@@ -155,9 +155,10 @@ ruby, outlines, shadows and links; the backlog; read marks kept across runs), sc
 cabinets, Reset), the window with its toolbar (exit question, window or full screen), the
 player's own message boxes, the settings dialog, and sound through the player's own mixer (Ogg
 Vorbis, WAV, Windows Media, MIDI through FluidSynth, CD tracks ripped into cdda/) with the sound
-switch ("@SoundON"), and movies (laid over the scene or drawn as a picture). The remaining object
-kinds (captions, picture captions, fire, wave, particles, cinema) are not built yet: their
-commands report "not available yet" and the script goes on.
+switch ("@SoundON"), movies (laid over the scene or drawn as a picture), captions, picture
+captions and the cinema. Fire, wave and particles are not built yet: their commands report "not
+available yet" and the script goes on. Beyond the titles' own player: screenshots, fast-forward,
+the page text to the clipboard and aloud, a master volume (see Keys), and --audit.
 
 Options:
   --headless           run without a window: virtual clock, scripted input, memory screen
