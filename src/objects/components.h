@@ -3,18 +3,20 @@
 // create it, name it, place it in the tree and read back its properties; the kinds whose own
 // drawing and behaviour are not built yet keep the values written to their properties and draw
 // nothing (TKestPlainControl, TKestPlainComponent). The picture kinds, the box, the menu, the
-// map image, the slider, the scroll bar, the gauge, the text fields, the sound, the timer and
-// the property motion are built (components/).
+// map image, the slider, the scroll bar, the gauge, the text fields, the sound, the timer,
+// the property motion, the fire, the wave and the particle emitter are built (components/).
 
 #include <memory>
 
 #include "objects/components/box.h"
 #include "objects/components/button.h"
+#include "objects/components/fire.h"
 #include "objects/components/gauge.h"
 #include "objects/components/image.h"
 #include "objects/components/images.h"
 #include "objects/components/map_image.h"
 #include "objects/components/menu.h"
+#include "objects/components/particle.h"
 #include "objects/components/prev_menu.h"
 #include "objects/components/prop_motion.h"
 #include "objects/components/slider.h"
@@ -22,6 +24,7 @@
 #include "objects/components/text_box.h"
 #include "objects/components/timer.h"
 #include "objects/components/tile.h"
+#include "objects/components/wave.h"
 #include "objects/http.h"
 #include "objects/message/mes.h"
 #include "objects/object.h"
@@ -29,18 +32,6 @@
 namespace kest {
 
 // ---- pictures (components/)
-// One particle of the particle kind: a picture store that takes no automatic name. Not built
-// yet: it shows no frames.
-class TKestParticleImages : public TKestCustomImages {
- public:
-  explicit TKestParticleImages(TKestBaseList& owner) : TKestCustomImages(owner, LT_NONE) {}
-  bool WantsAutoName() const override { return false; }
-  bool IsBuilt() const override { return false; }
-
- protected:
-  TKestImageList* CurrentList() override { return nullptr; }
-  bool Repeats() const override { return false; }
-};
 class TKestVideo : public TKestCustomImage {
  public:
   explicit TKestVideo(TKestBaseList& owner) : TKestCustomImage(owner, LT_VIDEO) {}
@@ -53,9 +44,6 @@ class TKestKindControl : public TKestPlainControl {
  public:
   explicit TKestKindControl(TKestBaseList& owner) : TKestPlainControl(owner, Kind) {}
 };
-using TKestFire = TKestKindControl<LT_FIRE>;
-using TKestWave = TKestKindControl<LT_WAVE>;
-using TKestParticle = TKestKindControl<LT_PARTICLE>;
 using TKestCinema = TKestKindControl<LT_CINEMA>;
 using TKestLabel = TKestKindControl<LT_LABEL>;
 using TKestCGLabel = TKestKindControl<LT_CGLABEL>;

@@ -1,7 +1,10 @@
 // Palette draws: 4-bit and 8-bit indexed sources looked up in a table of native colours.
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
+#include "render/palette_reference.h"
 #include "render/row_engine.h"
 #include "render/scaled_rows.h"
 #include "render/surface.h"
@@ -71,6 +74,28 @@ void TCustomDIBX::StretchPalette4(const Rect& dst, const PackedPixels& source, c
   }
 }
 
+namespace {
+
+// An additive palette draw skips the indexes not above the source's transparent colour. Adding
+// colour 0 leaves every destination pixel as it was (d + 0, at every depth), so those indexes
+// become colour 0 and whole rows go through the row kernels' add.
+std::array<std::uint32_t, 256> AddPalette(std::span<const std::uint32_t> palette, std::int32_t skip_up_to) {
+  std::array<std::uint32_t, 256> table{};
+  for (std::int32_t i = 0; i < 256; ++i)
+    table[static_cast<std::size_t>(i)] = i <= skip_up_to ? 0 : Lookup(palette, static_cast<std::uint32_t>(i));
+  return table;
+}
+
+RowOp PaletteAddOp(int level) {
+  RowOp op;
+  op.kind = RowOpKind::Add;
+  op.amount = std::min(level, 255);
+  op.plain_add_on_bytes = true;
+  return op;
+}
+
+}  // namespace
+
 void TCustomDIBX::DrawPalette8(std::int32_t x, std::int32_t y, std::span<const std::uint32_t> palette, int level,
                                TCustomDIBX& source, const Rect& src, Flip flip) {
   if (level <= 0 || source.BitCount() != 8) return;
@@ -78,20 +103,79 @@ void TCustomDIBX::DrawPalette8(std::int32_t x, std::int32_t y, std::span<const s
   if (!p) return;
   SurfaceView d(*this), s(source);
   if (!d.Ok() || !s.Ok()) return;
-  RowOp op;
-  op.kind = RowOpKind::Add;
-  op.amount = std::min(level, 255);
-  op.plain_add_on_bytes = true;
-  const std::int32_t skip_up_to = source.transparent_color;  // indexes not above it are skipped
+  const std::array<std::uint32_t, 256> table = AddPalette(palette, source.transparent_color);
+  const RowOp op = PaletteAddOp(level);
+  const auto n = static_cast<std::size_t>(p->dst.Width());
+  std::vector<std::uint32_t> colours(n), scratch;
   for (std::int32_t row = 0; row < p->dst.Height(); ++row) {
     const std::uint8_t* indexes = s.At(p->src_x, p->src_y + row * p->step_y);
-    for (std::int32_t col = 0; col < p->dst.Width(); ++col) {
-      const std::uint8_t index = *(indexes + col * p->step_x);
-      if (static_cast<std::int32_t>(index) <= skip_up_to) continue;
-      std::uint8_t* at = d.At(p->dst.left + col, p->dst.top + row);
-      const std::uint32_t before = d.Format().Load(at);
-      const std::uint32_t after = CombinePixel(d.Format(), before, Lookup(palette, index), 0, op);
-      if (after != before) d.Format().Store(at, after);
+    for (std::size_t col = 0; col < n; ++col) colours[col] = table[*(indexes + static_cast<std::ptrdiff_t>(col) * p->step_x)];
+    ApplyRow(d.Format(), d.At(p->dst.left, p->dst.top + row), colours.data(), nullptr, static_cast<int>(n), op, scratch);
+  }
+}
+
+void TCustomDIBX::StretchPalette8(const Rect& dst, TCustomDIBX& source, const Rect& src,
+                                  std::span<const std::uint32_t> palette, int level, Flip flip) {
+  if (level <= 0 || source.BitCount() != 8) return;
+  const auto plan = PlanStretch(dst, src, flip, ClipLimit(), source.Bounds());
+  if (!plan) return;
+  SurfaceView d(*this), s(source);
+  if (!d.Ok() || !s.Ok()) return;
+  const std::array<std::uint32_t, 256> table = AddPalette(palette, source.transparent_color);
+  const RowOp op = PaletteAddOp(level);
+  const std::size_t n = plan->columns.size();
+  std::vector<std::uint32_t> colours(n), scratch;
+  // Consecutive destination rows that read the same source row (a zoom above 1) look up once.
+  std::int32_t looked_up = -1;
+  for (std::size_t r = 0; r < plan->rows.size(); ++r) {
+    const std::int32_t sy = plan->rows[r];
+    if (sy < 0) continue;
+    if (sy != looked_up) {
+      const std::uint8_t* indexes = s.At(0, sy);
+      for (std::size_t c = 0; c < n; ++c) colours[c] = table[indexes[plan->columns[c]]];
+      looked_up = sy;
+    }
+    ApplyRow(d.Format(), d.At(plan->dst.left, plan->dst.top + static_cast<std::int32_t>(r)), colours.data(), nullptr,
+             static_cast<int>(n), op, scratch);
+  }
+}
+
+void StretchPalette8Reference(TCustomDIBX& target, const Rect& dst, TCustomDIBX& source, const Rect& src,
+                              std::span<const std::uint32_t> palette, int level, Flip flip) {
+  // Pixel by pixel from the rules themselves: scale factors, the cuts at each edge with their
+  // fractions, 16.16 steps, and each index skipped or added as DrawPalette8 does.
+  if (level <= 0 || source.BitCount() != 8) return;
+  const std::int64_t ws = src.Width(), hs = src.Height(), wd = dst.Width(), hd = dst.Height();
+  if (ws < 1 || hs < 1 || wd < 1 || hd < 1) return;
+  const double q = static_cast<double>(ws) / static_cast<double>(wd);
+  const double p = static_cast<double>(hs) / static_cast<double>(hd);
+  const Rect limit = target.ClipLimit();
+  const Rect d = Intersect(dst, limit);
+  if (d.IsEmpty()) return;
+  const bool mirror_x = FlipsH(flip), mirror_y = FlipsV(flip);
+  const auto start = [](std::int64_t near_cut, double scale, std::int64_t s_lo, std::int64_t s_hi, bool mirrored) {
+    const double exact = static_cast<double>(near_cut) * scale;
+    const auto whole = static_cast<std::int64_t>(exact);
+    const auto fraction = static_cast<std::int64_t>((exact - static_cast<double>(whole)) * 65536.0);
+    return mirrored ? (s_hi - whole) * 65536 - fraction - 1 : (s_lo + whole) * 65536 + fraction;
+  };
+  const std::int64_t step_x = static_cast<std::int64_t>(q * 65536.0) * (mirror_x ? -1 : 1);
+  const std::int64_t step_y = static_cast<std::int64_t>(p * 65536.0) * (mirror_y ? -1 : 1);
+  const std::int64_t u0 = start(d.left - dst.left, q, src.left, src.right, mirror_x);
+  std::int64_t v = start(d.top - dst.top, p, src.top, src.bottom, mirror_y);
+  const PixelFormat& f = target.Format();
+  RowOp op = PaletteAddOp(level);
+  for (std::int32_t y = d.top; y < d.bottom; ++y, v += step_y) {
+    const std::int64_t sy = v >> 16;
+    if (sy < src.top || sy >= src.bottom || sy < 0 || sy >= source.Height()) continue;
+    std::int64_t u = u0;
+    for (std::int32_t x = d.left; x < d.right; ++x, u += step_x) {
+      const std::int64_t sx = std::clamp<std::int64_t>(u >> 16, 0, source.Width() - 1);
+      const std::uint32_t index = source.GetPixel(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
+      if (static_cast<std::int32_t>(index) <= source.transparent_color) continue;
+      const std::uint32_t before = target.GetPixel(x, y);
+      const std::uint32_t after = CombinePixel(f, before, Lookup(palette, index), 0, op);
+      if (after != before) target.SetPixel(x, y, after);
     }
   }
 }

@@ -25,6 +25,9 @@ struct Creation {
   std::string_view command;
   std::uint8_t kind;
 };
+// The emission x and y of ParticleNew (PR_APPEARX, PR_APPEARY).
+constexpr std::uint8_t kAppearX = 92, kAppearY = 93;
+
 constexpr Creation kCreations[] = {
     {"BoxNew", 2},  // a filled and framed rectangle
     {"ImgNew", 8},    // a picture (LT_IMAGES), which keeps its PR_DELAY expression as LoopWait
@@ -41,6 +44,10 @@ constexpr Creation kCreations[] = {
     {"EditNew", 5},        // a one-line text field (LT_EDIT)
     {"MemoNew", 11},       // a text field of several lines (LT_MEMO)
     {"PrevMenuNew", 25},  // picture buttons with previews, from a menu file (LT_PREVMENU)
+    {"FireNew", 6},       // an animated flame (LT_FIRE)
+    {"WaveNew", 19},      // a container that sways its children's rows (LT_WAVE)
+    {"ParticleNew", 14},  // an emitter of picture particles (LT_PARTICLE), which keeps its PR_APPEARX,
+                          // PR_APPEARY and PR_DELAY expressions
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {
@@ -73,6 +80,8 @@ void ExecuteCreate(ExecContext& context) {
   if (kind == 13) ConnectMessages(context);
   const bool created = objects.Create(kind, [&](std::uint8_t id) -> CarriedExpression {
     if (id >= slots.size() || !slots[id]) return {};
+    // The particle emitter's x and y are kept, never applied: they run only when it emits.
+    if (id == kAppearX || id == kAppearY) return {CarriedExpression::State::NoResult, nullptr, slots[id].get()};
     const TCustomParam* result = context.Run(*slots[id]);
     if (!result) return {CarriedExpression::State::NoResult, nullptr, slots[id].get()};
     return {CarriedExpression::State::Result, result, slots[id].get()};

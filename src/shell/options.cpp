@@ -143,9 +143,9 @@ ruby, outlines, shadows and links; the backlog; read marks kept across runs), sc
 cabinets, Reset), the window with its toolbar (exit question, window or full screen), the
 player's own message boxes, the settings dialog, and sound through the player's own mixer (Ogg
 Vorbis, WAV, MIDI through FluidSynth, CD tracks ripped into cdda/) with the sound switch
-("@SoundON"). Windows Media sound, movies and the remaining object kinds (captions, picture
-captions, fire, wave, particles, cinema) are not built yet: their commands report "not
-available yet" (or that the format is not supported yet) and the script goes on.
+("@SoundON"), and the fire, wave and particle effects. Windows Media sound, movies and the
+remaining object kinds (captions, picture captions, cinema) are not built yet: their commands
+report "not available yet" (or that the format is not supported yet) and the script goes on.
 
 Options:
   --headless           run without a window: virtual clock, scripted input, memory screen

@@ -17,8 +17,7 @@ namespace {
 const std::map<std::string, std::string, std::less<>> kWaiting = {
     {"Movie", "movies"},
     {"Cinema", "effects"},     {"Caption", "effects"},
-    {"CGCaption", "effects"},    {"ParticleNew", "effects"}, {"FireNew", "effects"},
-    {"WaveNew", "effects"},
+    {"CGCaption", "effects"},
 };
 
 TEST(CommandCoverage, EveryTypeIsBuiltExceptThoseWaitingForTheirSubsystem) {
