@@ -32,7 +32,8 @@ inline constexpr std::int32_t kParticleStepMs = 16;
 // One particle.
 class TKestParticleImages : public TKestCustomImages {
  public:
-  explicit TKestParticleImages(TKestBaseList& owner) : TKestCustomImages(owner, LT_NONE) {}
+  // Scripts never see a particle, so it takes no mouse input: clicks go to what lies under it.
+  explicit TKestParticleImages(TKestBaseList& owner) : TKestCustomImages(owner, LT_NONE) { ignore_mouse_ = IM_ALL; }
   bool WantsAutoName() const override { return false; }
 
   // Set once by the emitter that makes it.
