@@ -1,5 +1,7 @@
 // Palette draws: 4-bit and 8-bit indexed sources looked up in a table of native colours.
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -86,6 +88,41 @@ std::array<std::uint32_t, 256> AddPalette(std::span<const std::uint32_t> palette
   return table;
 }
 
+// On 32-bit destinations the add is min(255, d + (s x level >> 8)) per byte channel: with the
+// colours scaled by the level once per draw, a row is looked up and added with saturating byte
+// adds, four pixels at a time.
+std::array<std::uint32_t, 256> ScaledPalette32(const PixelFormat& f, const std::array<std::uint32_t, 256>& table,
+                                               int level) {
+  std::array<std::uint32_t, 256> scaled{};
+  const auto amount = static_cast<std::uint32_t>(std::min(level, 255));
+  for (std::size_t i = 0; i < 256; ++i)
+    for (int c = 0; c < f.channel_count; ++c) {
+      const int shift = f.channels[c].shift;
+      const std::uint32_t value = (table[i] >> shift) & 0xFFu;
+      scaled[i] |= ((value * amount) >> 8) << shift;
+    }
+  return scaled;
+}
+
+template <typename IndexAt>
+void AddLookedUpRow32(std::uint8_t* row, const std::array<std::uint32_t, 256>& scaled, int n, IndexAt index_at) {
+  auto* d = reinterpret_cast<std::uint32_t*>(row);
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    const __m128i s = _mm_set_epi32(static_cast<int>(scaled[index_at(c + 3)]), static_cast<int>(scaled[index_at(c + 2)]),
+                                    static_cast<int>(scaled[index_at(c + 1)]), static_cast<int>(scaled[index_at(c)]));
+    auto* p = reinterpret_cast<__m128i*>(d + c);
+    _mm_storeu_si128(p, _mm_adds_epu8(_mm_loadu_si128(p), s));
+  }
+  for (; c < n; ++c) {
+    const std::uint32_t s = scaled[index_at(c)];
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= std::min<std::uint32_t>(255, ((d[c] >> shift) & 0xFF) + ((s >> shift) & 0xFF)) << shift;
+    d[c] = out;
+  }
+}
+
 RowOp PaletteAddOp(int level) {
   RowOp op;
   op.kind = RowOpKind::Add;
@@ -106,6 +143,16 @@ void TCustomDIBX::DrawPalette8(std::int32_t x, std::int32_t y, std::span<const s
   const std::array<std::uint32_t, 256> table = AddPalette(palette, source.transparent_color);
   const RowOp op = PaletteAddOp(level);
   const auto n = static_cast<std::size_t>(p->dst.Width());
+  if (d.Format().bytes_per_pixel == 4) {
+    const std::array<std::uint32_t, 256> scaled = ScaledPalette32(d.Format(), table, level);
+    const std::ptrdiff_t step = p->step_x;
+    for (std::int32_t row = 0; row < p->dst.Height(); ++row) {
+      const std::uint8_t* indexes = s.At(p->src_x, p->src_y + row * p->step_y);
+      AddLookedUpRow32(d.At(p->dst.left, p->dst.top + row), scaled, static_cast<int>(n),
+                       [indexes, step](int c) { return indexes[c * step]; });
+    }
+    return;
+  }
   std::vector<std::uint32_t> colours(n), scratch;
   for (std::int32_t row = 0; row < p->dst.Height(); ++row) {
     const std::uint8_t* indexes = s.At(p->src_x, p->src_y + row * p->step_y);
@@ -124,6 +171,17 @@ void TCustomDIBX::StretchPalette8(const Rect& dst, TCustomDIBX& source, const Re
   const std::array<std::uint32_t, 256> table = AddPalette(palette, source.transparent_color);
   const RowOp op = PaletteAddOp(level);
   const std::size_t n = plan->columns.size();
+  if (d.Format().bytes_per_pixel == 4) {
+    const std::array<std::uint32_t, 256> scaled = ScaledPalette32(d.Format(), table, level);
+    const std::int32_t* columns = plan->columns.data();
+    for (std::size_t r = 0; r < plan->rows.size(); ++r) {
+      if (plan->rows[r] < 0) continue;
+      const std::uint8_t* indexes = s.At(0, plan->rows[r]);
+      AddLookedUpRow32(d.At(plan->dst.left, plan->dst.top + static_cast<std::int32_t>(r)), scaled, static_cast<int>(n),
+                       [indexes, columns](int c) { return indexes[columns[c]]; });
+    }
+    return;
+  }
   std::vector<std::uint32_t> colours(n), scratch;
   // Consecutive destination rows that read the same source row (a zoom above 1) look up once.
   std::int32_t looked_up = -1;
