@@ -167,6 +167,25 @@ std::vector<kest::Bytes> KestFuzzSeeds() {
   SetProp(cinema, PR_VOLUME, std::int32_t{400});
   SetProp(cinema, PR_MUTEONLOAD, true);
   SetProp(cinema, PR_ONPLAYEND, std::string("page:end"));
+  // The effects: a zoomed fire, a wave with a child, and a particle emitter that has emitted
+  // (its particles are internal and not saved; its gates are 103/104).
+  TKestObject& fire = make(LT_FIRE, list.ActiveScreen());
+  SetProp(fire, PR_ORIGWIDTH, std::int32_t{20});
+  SetProp(fire, PR_ORIGHEIGHT, std::int32_t{12});
+  SetProp(fire, PR_POWER, std::int32_t{200});
+  SetProp(fire, PR_ZOOMY, std::int32_t{384});
+  TKestObject& wave = make(LT_WAVE, list.ActiveScreen());
+  SetProp(wave, PR_WIDTH, std::int32_t{30});
+  SetProp(wave, PR_HEIGHT, std::int32_t{20});
+  SetProp(wave, PR_AMP, std::int32_t{-6});
+  make(LT_BOX, *wave.AsControl());
+  TKestObject& emitter = make(LT_PARTICLE, list.ActiveScreen());
+  SetProp(emitter, PR_SOURCE, std::string("snow.zel"));
+  SetProp(emitter, PR_PARTMOTION, std::int32_t{1});
+  SetProp(emitter, PR_PARAM2, 1.5L);
+  SetProp(emitter, PR_INDEX, std::int32_t{200});
+  SetProp(emitter, PR_DURATION, std::int32_t{3000});
+  list.Update(16);
   // The first byte selects the version (100 + byte % 40): 34 is the version saves are written
   // in; 3 and 4 give the layouts of 103 and 104 (the timer's gate); 12 and 19 those of a
   // message box before 113 and 120; 14 and 30 those of a selection image before 115 and of a

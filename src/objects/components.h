@@ -3,8 +3,9 @@
 // create it, name it, place it in the tree and read back its properties; the kinds whose own
 // drawing and behaviour are not built yet keep the values written to their properties and draw
 // nothing (TKestPlainControl, TKestPlainComponent). The picture kinds, the box, the menu, the
-// map image, the slider, the scroll bar, the gauge, the text fields, the sound, the timer and
-// the property motion, the captions, the picture captions and the cinema are built (components/).
+// map image, the slider, the scroll bar, the gauge, the text fields, the sound, the timer, the
+// property motion, the movie, the captions, the picture captions, the cinema, the fire, the wave
+// and the particle emitter are built (components/).
 
 #include <memory>
 
@@ -12,12 +13,14 @@
 #include "objects/components/button.h"
 #include "objects/components/cg_label.h"
 #include "objects/components/cinema.h"
+#include "objects/components/fire.h"
 #include "objects/components/gauge.h"
 #include "objects/components/image.h"
 #include "objects/components/images.h"
 #include "objects/components/label.h"
 #include "objects/components/map_image.h"
 #include "objects/components/menu.h"
+#include "objects/components/particle.h"
 #include "objects/components/prev_menu.h"
 #include "objects/components/prop_motion.h"
 #include "objects/components/slider.h"
@@ -26,36 +29,12 @@
 #include "objects/components/timer.h"
 #include "objects/components/tile.h"
 #include "objects/components/video.h"
+#include "objects/components/wave.h"
 #include "objects/http.h"
 #include "objects/message/mes.h"
 #include "objects/object.h"
 
 namespace kest {
-
-// ---- pictures (components/)
-// One particle of the particle kind: a picture store that takes no automatic name. Not built
-// yet: it shows no frames.
-class TKestParticleImages : public TKestCustomImages {
- public:
-  explicit TKestParticleImages(TKestBaseList& owner) : TKestCustomImages(owner, LT_NONE) {}
-  bool WantsAutoName() const override { return false; }
-  bool IsBuilt() const override { return false; }
-
- protected:
-  TKestImageList* CurrentList() override { return nullptr; }
-  bool Repeats() const override { return false; }
-};
-
-// ---- other controls, one class per kind
-template <std::uint8_t Kind>
-class TKestKindControl : public TKestPlainControl {
- public:
-  explicit TKestKindControl(TKestBaseList& owner) : TKestPlainControl(owner, Kind) {}
-};
-using TKestFire = TKestKindControl<LT_FIRE>;
-using TKestWave = TKestKindControl<LT_WAVE>;
-using TKestParticle = TKestKindControl<LT_PARTICLE>;
-
 
 // ---- non-visual kinds: TKestSound, TKestTimer and TKestPropMotion (components/)
 

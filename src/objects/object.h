@@ -66,6 +66,8 @@ class TKestObject {
   void SetPriority(std::int32_t priority);
   // Written only by a running motion file: re-sorts and invalidates, keeps Priority.
   void SetPriorityOffset(std::int32_t offset);
+  // The same without the re-sort, for an owner that changes many siblings and then sorts once.
+  void SetPriorityOffsetUnsorted(std::int32_t offset) { priority_offset_ = offset; }
 
   virtual bool IsControl() const { return false; }
   virtual TKestControl* AsControl() { return nullptr; }

@@ -59,6 +59,11 @@ TKestObject* CreateObject(TKestBaseList& list, std::uint8_t kind, const Property
   if (object == nullptr) return nullptr;
   TKestControl* control = object->AsControl();
   bool parent_given = false;
+  // The emission x and y of a particle emitter are kept for it, never applied as properties.
+  for (const std::uint8_t id : {std::uint8_t{PR_APPEARX}, std::uint8_t{PR_APPEARY}}) {
+    const CarriedProperty property = carried(id);
+    if (property.expression) object->KeepExpression(id, *property.expression);
+  }
   for (std::uint8_t id : kCreationOrder) {
     const CarriedProperty property = carried(id);
     if (property.state == CarriedProperty::State::Absent) continue;

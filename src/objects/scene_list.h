@@ -269,6 +269,23 @@ class TKestBaseList final : public TScene {
     return expression_runner_ ? expression_runner_(expression) : std::nullopt;
   }
 
+  // ---- the random numbers of the effects (fire noise, particles): the script generator's step
+  // (the new 32-bit seed) when the session gives one, so one seed fixes scripts and effects;
+  // else the same step on a seed of the list's own (0 until set)
+  using RandomSource = std::function<std::uint32_t()>;
+  void SetRandomSource(RandomSource source) { random_source_ = std::move(source); }
+  void SetOwnRandomSeed(std::uint32_t seed) { own_random_seed_ = seed; }
+  std::uint32_t NextRandomSeed() {
+    if (random_source_) return random_source_();
+    return own_random_seed_ = own_random_seed_ * 134775813u + 1u;
+  }
+  // An integer 0 to n - 1 (the upper 32 bits of n times the new seed), 0 for n = 0.
+  std::uint32_t RandomBelow(std::uint32_t n) {
+    return static_cast<std::uint32_t>((std::uint64_t{n} * NextRandomSeed()) >> 32);
+  }
+  // A real in [0, 1): the new seed / 2^32.
+  long double RandomUnit() { return static_cast<long double>(NextRandomSeed()) / 4294967296.0L; }
+
   // ---- motion files: the film manager's loader (none: motion files say once that they do not play)
   void SetMotionLoader(MotionLoader loader) { motion_loader_ = std::move(loader); }
   std::unique_ptr<TMotionFrames> LoadMotionFrames(TKestControl& control, const std::string& name);
@@ -375,6 +392,8 @@ class TKestBaseList final : public TScene {
   std::uint32_t noted_kinds_ = 0;
   MotionLoader motion_loader_;
   ExpressionRunner expression_runner_;
+  RandomSource random_source_;
+  std::uint32_t own_random_seed_ = 0;
   SelectionSink selection_sink_;
   TKestReadList read_marks_;
   MessageServices messages_;

@@ -54,8 +54,7 @@ void TSysFuncMan::CallFunction(std::uint8_t number, TCustomParam& dest, std::spa
 }
 
 std::int32_t TSysFuncMan::Random(std::int32_t n) {
-  random_seed_ = random_seed_ * 134775813u + 1u;
-  const std::uint64_t product = static_cast<std::uint64_t>(static_cast<std::uint32_t>(n)) * random_seed_;
+  const std::uint64_t product = static_cast<std::uint64_t>(static_cast<std::uint32_t>(n)) * StepRandom();
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(product >> 32));
 }
 

@@ -82,6 +82,8 @@ class TSysFuncMan {
   void SetRandomSeed(std::uint32_t seed) { random_seed_ = seed; }
   std::uint32_t RandomSeed() const { return random_seed_; }
   std::int32_t Random(std::int32_t n);
+  // The generator's step alone: the new seed (the display effects draw their numbers from it).
+  std::uint32_t StepRandom() { return random_seed_ = random_seed_ * 134775813u + 1u; }
 
   // Calc's nesting, kept while an inner expression runs.
   int CalcDepth() const { return calc_depth_; }

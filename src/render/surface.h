@@ -201,6 +201,10 @@ class TCustomDIBX {
                             TCustomDIBX& source, const Rect& src, Flip flip = Flip::None);
   virtual void StretchPalette4(const Rect& dst, const PackedPixels& source, const Rect& src,
                                std::span<const std::uint32_t> palette, int combined, Flip flip = Flip::None);
+  // The scaled DrawPalette8: `src` of an 8-bit indexed source mapped onto `dst` as the other
+  // scaled draws map theirs, each index looked up and added with the level.
+  virtual void StretchPalette8(const Rect& dst, TCustomDIBX& source, const Rect& src,
+                               std::span<const std::uint32_t> palette, int level, Flip flip = Flip::None);
 
   // ---- tiling
   void TileDraw(const Rect& dst, TCustomDIBX& source, const Rect& src, const TileSpacing& spacing,

@@ -142,6 +142,10 @@ void TDIBXWave::StretchPalette4(const Rect& dst, const PackedPixels& source, con
                                 std::span<const std::uint32_t> palette, int combined, Flip flip) {
   ForBands([&](std::int32_t dx) { target_->StretchPalette4(Shifted(dst, dx), source, src, palette, combined, flip); });
 }
+void TDIBXWave::StretchPalette8(const Rect& dst, TCustomDIBX& source, const Rect& src,
+                                std::span<const std::uint32_t> palette, int level, Flip flip) {
+  ForBands([&](std::int32_t dx) { target_->StretchPalette8(Shifted(dst, dx), source, src, palette, level, flip); });
+}
 void TDIBXWave::TileStretch(const Rect& dst, TCustomDIBX& source, const TileStretchPlacement& placement, int combined,
                             Flip flip, Keyed key) {
   ForBands([&](std::int32_t dx) { target_->TileStretch(Shifted(dst, dx), source, placement, combined, flip, key); });

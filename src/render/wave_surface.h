@@ -32,6 +32,8 @@ class TDIBXWave : public TCustomDIBX {
   std::int32_t ColorToPixel(std::int32_t colour) const override { return target_->ColorToPixel(colour); }
   Rect Bounds() const override { return {left_, top_, left_ + width_, top_ + height_}; }
   void SetOrigin(std::int32_t left, std::int32_t top) { left_ = left, top_ = top; }
+  // The surface drawn on (the wave kind points it at its parent's target before each paint).
+  void SetTarget(TCustomDIBX& target) { target_ = &target; }
 
   // One horizontal offset per proxy row.
   std::vector<std::int32_t> row_offsets;
@@ -77,6 +79,8 @@ class TDIBXWave : public TCustomDIBX {
                     TCustomDIBX& source, const Rect& src, Flip flip) override;
   void StretchPalette4(const Rect& dst, const PackedPixels& source, const Rect& src,
                        std::span<const std::uint32_t> palette, int combined, Flip flip) override;
+  void StretchPalette8(const Rect& dst, TCustomDIBX& source, const Rect& src, std::span<const std::uint32_t> palette,
+                       int level, Flip flip) override;
   void TileStretch(const Rect& dst, TCustomDIBX& source, const TileStretchPlacement& placement, int combined, Flip flip,
                    Keyed key) override;
   void TileStretchMask(const Rect& dst, TCustomDIBX& source, TCustomDIBX& mask, const TileStretchPlacement& placement,

@@ -25,6 +25,9 @@ struct Creation {
   std::string_view command;
   std::uint8_t kind;
 };
+// The emission x and y of ParticleNew (PR_APPEARX, PR_APPEARY).
+constexpr std::uint8_t kAppearX = 92, kAppearY = 93;
+
 constexpr Creation kCreations[] = {
     {"BoxNew", 2},  // a filled and framed rectangle
     {"ImgNew", 8},    // a picture (LT_IMAGES), which keeps its PR_DELAY expression as LoopWait
@@ -45,6 +48,10 @@ constexpr Creation kCreations[] = {
     {"Caption", 9},       // lines of text in one font (LT_LABEL)
     {"CGCaption", 24},    // text drawn from a picture of character cells (LT_CGLABEL)
     {"Cinema", 4},        // a film played in a scene of its own (LT_CINEMA)
+    {"FireNew", 6},       // an animated flame (LT_FIRE)
+    {"WaveNew", 19},      // a container that sways its children's rows (LT_WAVE)
+    {"ParticleNew", 14},  // an emitter of picture particles (LT_PARTICLE), which keeps its PR_APPEARX,
+                          // PR_APPEARY and PR_DELAY expressions
 };
 
 TObjectAccess& ObjectsOf(ExecContext& context) {
@@ -77,6 +84,8 @@ void ExecuteCreate(ExecContext& context) {
   if (kind == 13) ConnectMessages(context);
   const bool created = objects.Create(kind, [&](std::uint8_t id) -> CarriedExpression {
     if (id >= slots.size() || !slots[id]) return {};
+    // The particle emitter's x and y are kept, never applied: they run only when it emits.
+    if (id == kAppearX || id == kAppearY) return {CarriedExpression::State::NoResult, nullptr, slots[id].get()};
     const TCustomParam* result = context.Run(*slots[id]);
     if (!result) return {CarriedExpression::State::NoResult, nullptr, slots[id].get()};
     return {CarriedExpression::State::Result, result, slots[id].get()};

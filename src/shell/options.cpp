@@ -156,9 +156,9 @@ cabinets, Reset), the window with its toolbar (exit question, window or full scr
 player's own message boxes, the settings dialog, and sound through the player's own mixer (Ogg
 Vorbis, WAV, Windows Media, MIDI through FluidSynth, CD tracks ripped into cdda/) with the sound
 switch ("@SoundON"), movies (laid over the scene or drawn as a picture), captions, picture
-captions and the cinema. Fire, wave and particles are not built yet: their commands report "not
-available yet" and the script goes on. Beyond the titles' own player: screenshots, fast-forward,
-the page text to the clipboard and aloud, a master volume (see Keys), and --audit.
+captions, the cinema, and the fire, wave and particle effects: every command type works. Beyond
+the titles' own player: screenshots, fast-forward, the page text to the clipboard and aloud, a
+master volume (see Keys), and --audit.
 
 Options:
   --headless           run without a window: virtual clock, scripted input, memory screen

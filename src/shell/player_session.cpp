@@ -21,6 +21,8 @@ PlayerSession::PlayerSession(const SessionStart& start, TProjectHost& host)
   RegisterLayeredImageLoader();
   scene_.SetImageCache(&zelk_man_);
   scene_.SetFrameClock(&clock_.FrameClock);
+  // Fire noise and particles draw from the scripts' own generator.
+  scene_.SetRandomSource([this] { return functions_.StepRandom(); });
   scene_.SetSelectionSink([this](const std::string& text, std::int32_t index) {
     params_.Values().sel_str = text;
     params_.Values().sel_index = index;

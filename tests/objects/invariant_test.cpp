@@ -7,6 +7,7 @@
 
 #include "images/motion.h"
 #include "objects/components/box.h"
+#include "objects/components/wave.h"
 #include "picture_fixture.h"
 #include "scene_harness.h"
 
@@ -198,6 +199,52 @@ TEST(DirtyInvariant, PicturesThatAnimateTurnZoomMoveAndScrollStillEqualAFullRepa
     for (std::int32_t y = 0; y < 120; ++y)
       for (std::int32_t x = 0; x < 160; ++x) shown += random.Scene().WindowPixel(x, y) != 0x303030u ? 1 : 0;
     EXPECT_GT(shown, 0);
+  }
+}
+
+// The same invariant with waves: the children's rows sway by themselves every frame, the
+// children move, and the waves move, change amplitude and wave length.
+TEST(DirtyInvariant, WavesSwayingMovingChildrenStillEqualAFullRepaint) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+    SceneHarness scene(160, 120);
+    scene.list.ActiveScreen().SetColor(0x203040);
+    std::vector<TKestWave*> waves;
+    std::vector<TKestBox*> boxes;
+    for (int i = 0; i < 2; ++i) {
+      auto& wave = dynamic_cast<TKestWave&>(*scene.list.CreateByKind(LT_WAVE));
+      wave.SetParent(i == 1 ? static_cast<TKestControl*>(waves[0]) : &scene.list.ActiveScreen());
+      SetProp(wave, PR_LEFT, 10 + pick(40));
+      SetProp(wave, PR_TOP, pick(30));
+      SetProp(wave, PR_WIDTH, 40 + pick(80));
+      SetProp(wave, PR_HEIGHT, 30 + pick(80));
+      SetProp(wave, PR_DELAY, 200 + pick(2000));
+      waves.push_back(&wave);
+    }
+    static constexpr std::int32_t kColours[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x808080};
+    for (int i = 0; i < 6; ++i)
+      boxes.push_back(&scene.Box("", {pick(120), pick(100), 5 + pick(30), 5 + pick(30)}, kColours[i % 4],
+                                 waves[static_cast<std::size_t>(pick(2))]));
+    for (int frame = 0; frame < 120; ++frame) {
+      TKestBox& box = *boxes[static_cast<std::size_t>(pick(6))];
+      TKestWave& wave = *waves[static_cast<std::size_t>(pick(2))];
+      switch (pick(7)) {
+        case 0: box.SetLeft(box.Left() + pick(9) - 4); break;
+        case 1: box.SetTop(pick(110)); break;
+        case 2: SetProp(wave, PR_AMP, std::int32_t{pick(4) == 0 ? 0 : pick(41) - 20}); break;
+        case 3: SetProp(wave, PR_WAVELEN, std::int32_t{1 + pick(120)}); break;
+        case 4: SetProp(wave, PR_LEFT, std::int32_t{pick(60)}); break;
+        case 5: SetProp(wave, PR_HEIGHT, std::int32_t{20 + pick(100)}); break;
+        default: break;
+      }
+      scene.RunFrame();
+      if (frame % 5 == 4) {
+        std::string where;
+        ASSERT_TRUE(scene.WindowEqualsFullRepaint(&where)) << "frame " << frame << " at " << where;
+      }
+    }
   }
 }
 

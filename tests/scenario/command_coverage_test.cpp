@@ -13,11 +13,8 @@
 namespace kest {
 namespace {
 
-// Each type not built yet, with the work it waits for.
-const std::map<std::string, std::string, std::less<>> kWaiting = {
-    {"ParticleNew", "effects"}, {"FireNew", "effects"},
-    {"WaveNew", "effects"},
-};
+// Each type not built yet, with the work it waits for: none any more, and none may fall back.
+const std::map<std::string, std::string, std::less<>> kWaiting = {};
 
 TEST(CommandCoverage, EveryTypeIsBuiltExceptThoseWaitingForTheirSubsystem) {
   std::size_t waiting = 0;

@@ -25,6 +25,8 @@ void WriteSettingsFiles(const std::filesystem::path& folder);
 // The effects scene's caption files: "digits.zel" (ten digit cells of 16 x 24), "ball.zel" and
 // the cinema file "reel.kmt".
 void WriteCaptionFiles(const std::filesystem::path& folder);
+// The effects scene's particle pictures: "snow.zel" and "star.zel".
+void WriteEffectsFiles(const std::filesystem::path& folder);
 
 // A frame of one picture with an optional key (the picture format's native value).
 inline std::unique_ptr<TZelkFrame> Frame(ZelkPicture picture, std::int32_t key = -1) {

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     demo::WriteChoicesFiles(folder);
     demo::WriteSettingsFiles(folder);
     demo::WriteCaptionFiles(folder);
+    demo::WriteEffectsFiles(folder);
   } catch (const std::exception& error) {
     std::cerr << "make_demo_files: " << error.what() << "\n";
     return 1;

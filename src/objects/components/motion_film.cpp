@@ -135,6 +135,23 @@ void TFilmMotionFrames::Show(const TCustomFrameList& track, const FilmTrackState
     ShowCrop(*child, state.crop);
     return;
   }
+  if (auto* fire = dynamic_cast<TKestFire*>(child)) {
+    // A fire track's extent is the flame's size (a change starts the flame again), shown at the
+    // track's zoom.
+    if (fire->ReadProperty(PR_ORIGWIDTH) != PropValue(state.extent.x)) fire->WriteProperty(PR_ORIGWIDTH, state.extent.x);
+    if (fire->ReadProperty(PR_ORIGHEIGHT) != PropValue(state.extent.y)) fire->WriteProperty(PR_ORIGHEIGHT, state.extent.y);
+    fire->WriteProperty(PR_ZOOMX, state.zoom_x);
+    fire->WriteProperty(PR_ZOOMY, state.zoom_y);
+    child->SetLeft(Clamp32(x));
+    child->SetTop(Clamp32(y));
+    return;
+  }
+  if (auto* emitter = dynamic_cast<TKestParticle*>(child)) {
+    // A particle track's picture is the emitter's source; its extent the emitter's area.
+    if (state.record && !state.record->resolved_name.empty() &&
+        emitter->ReadProperty(PR_SOURCE) != PropValue(state.record->resolved_name))
+      emitter->WriteProperty(PR_SOURCE, state.record->resolved_name);
+  }
   child->SetBounds(Clamp32(x), Clamp32(y), state.extent.x, state.extent.y);
   child->WriteProperty(PR_ALPHA, state.alpha);
 }
