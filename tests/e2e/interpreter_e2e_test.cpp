@@ -135,7 +135,7 @@ TEST_F(TitleRun, CallsThroughElevenPagesReturnIntoTheCallerThatLeftTheCache) {
   EXPECT_EQ(Value("back"), "1");
 }
 
-TEST_F(TitleRun, CommandsOfLaterSubsystemsNeitherSpinNorRepeatTheirMessage) {
+TEST_F(TitleRun, ALoopOfCommandsThatFindNothingOrMakeAgainNeitherSpinsNorComplains) {
   WriteTitle({{"start.kss",
                "VarNew i, type: int, value: 0\n"
                "WhileInit i = 0\n"
@@ -149,10 +149,8 @@ TEST_F(TitleRun, CommandsOfLaterSubsystemsNeitherSpinNorRepeatTheirMessage) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Value("i"), "3");
   EXPECT_THAT(run.err, Not(HasSubstr("TextIns")));
-  const std::string message = "start.ksb(5): WaveNew: not available yet";
-  const std::size_t first = run.err.find(message);
-  ASSERT_NE(first, std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << "logged more than once:\n" << run.err;
+  // A wave made again under its own name replaces the one before, without a word.
+  EXPECT_THAT(run.err, Not(HasSubstr("WaveNew")));
   // MenuClose of a name that finds nothing moves on without a word, so the loop still ends.
   EXPECT_THAT(run.err, Not(HasSubstr("MenuClose")));
 }

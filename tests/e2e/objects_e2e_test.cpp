@@ -114,8 +114,7 @@ TEST_F(TitleRun, ObjectCommandsThatFailReportTheirErrorAndTheScriptGoesOn) {
   const ProgramRun run = Play({"--frames", "5"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(SplitLines(run.err),
-              ElementsAre("kestplayer: start.ksb(3): プロパティ指定が不正です", "kestplayer: start.ksb(4): SetPropエラー",
-                          "kestplayer: start.ksb(5): WaveNew: not available yet (its subsystem is not built)"));
+              ElementsAre("kestplayer: start.ksb(3): プロパティ指定が不正です", "kestplayer: start.ksb(4): SetPropエラー"));
   // The deleted box is not found: GetProp leaves its result unset (0).
   EXPECT_EQ(Value("v"), "2");
 }

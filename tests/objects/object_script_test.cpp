@@ -107,15 +107,24 @@ TEST_F(ObjectScript, AKeptDelayExpressionThatFailsLaterGivesNoWait) {
   EXPECT_EQ(dynamic_cast<TKestImages&>(Named("i")).LoopWaitValue(), 0);
 }
 
-TEST_F(ObjectScript, CreationCommandsWhoseKindsAreNotBuiltSayTheyAreNotAvailable) {
-  Load({{"start.ksb",
-         "VarNew after, type: int, value: 0\n"
-         "WaveNew PR_NAME: \"picture\"\n"
-         "Calc after = 1\n"}});
+TEST_F(ObjectScript, EveryCreationCommandMakesItsObjectOfItsKind) {
+  // Each creation command with the kind it makes; none is left that only says it is not built.
+  const std::pair<const char*, std::uint8_t> commands[] = {
+      {"Caption", LT_LABEL}, {"CGCaption", LT_CGLABEL}, {"Cinema", LT_CINEMA},
+      {"FireNew", LT_FIRE},  {"WaveNew", LT_WAVE},      {"ParticleNew", LT_PARTICLE},
+      {"Movie", LT_VIDEO},
+  };
+  std::string page = "VarNew after, type: int, value: 0\n";
+  for (const auto& [command, kind] : commands) page += std::string(command) + " PR_NAME: \"" + command + "\"\n";
+  page += "Calc after = 1\n";
+  Load({{"start.ksb", page}});
   Frame();
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_THAT(errors_[0], StartsWith("WaveNew: not available yet"));
-  EXPECT_EQ(scene_.FindComponent("picture"), nullptr);
+  EXPECT_THAT(errors_, ::testing::IsEmpty());
+  for (const auto& [command, kind] : commands) {
+    const TKestObject* made = scene_.FindComponent(command);
+    ASSERT_NE(made, nullptr) << command;
+    EXPECT_EQ(made->GetCompoType(), kind) << command;
+  }
   EXPECT_EQ(Int("after"), 1);
 }
 
