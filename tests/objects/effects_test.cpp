@@ -98,8 +98,10 @@ std::vector<std::uint8_t> DoubleBufferedStep(const std::vector<std::uint8_t>& ol
                                              const std::vector<std::uint8_t>& noise, std::int32_t row_cursor,
                                              std::int32_t col_cursor) {
   std::vector<std::uint8_t> in = old;
-  for (std::int32_t y = h - 4; y < h; ++y)
-    for (std::int32_t x = 0; x < w; ++x) in[static_cast<std::size_t>(y * w + x)] = 254;
+  // The bottom four rows are fed 254 (filled as one range: GCC 12 at -O3 misreads the nested
+  // loop as an overflow).
+  const std::size_t fed_from = static_cast<std::size_t>(std::max(h - 4, 0)) * static_cast<std::size_t>(w);
+  if (fed_from < in.size()) std::fill(in.begin() + static_cast<std::ptrdiff_t>(fed_from), in.end(), std::uint8_t{254});
   std::vector<std::uint8_t> out = in;
   const auto at = [&](std::int32_t x, std::int32_t y) { return in[static_cast<std::size_t>(y * w + x)]; };
   for (std::int32_t y = 0; y <= h - 5; ++y)
