@@ -4,6 +4,7 @@
 #include "core/progress_line.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -53,11 +54,18 @@ TEST(ProgressLine, ATerminalSeesTheLineAndThenItsClearing) {
     progress.AddItem();  // the first update draws at once
   }
   std::fclose(terminal);
-  std::string seen(256, '\0');
-  const ssize_t got = read(master, seen.data(), seen.size());
+  // A pseudo-terminal hands over what was written in pieces, one write at a time on some
+  // kernels: read until it has nothing more for a while.
+  std::string seen;
+  char chunk[256];
+  pollfd ready{master, POLLIN, 0};
+  while (poll(&ready, 1, 500) > 0 && (ready.revents & POLLIN)) {
+    const ssize_t got = read(master, chunk, sizeof chunk);
+    if (got <= 0) break;
+    seen.append(chunk, static_cast<std::size_t>(got));
+  }
   close(master);
-  ASSERT_GT(got, 0);
-  seen.resize(static_cast<std::size_t>(got));
+  ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen.find("\rverify: 1 done, 0 KiB"), std::string::npos) << seen;
   EXPECT_EQ(seen.back(), '\r');  // cleared: the cursor back at the start of an empty line
 }
