@@ -10,10 +10,13 @@
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
 #include "images/motion.h"
+#include "media/managers.h"
+#include "media/wav_writer.h"
 #include "objects/rect64.h"
 #include "picture_fixture.h"
 #include "recording_surface.h"
 #include "render/glyphs/fake_rasterizer.h"
+#include "support/sound_fixtures.h"
 #include "render/glyphs/font_pixel_manager.h"
 #include "text/label_list.h"
 
@@ -468,6 +471,55 @@ TEST_F(Cinemas, AMotionFilePlaysAsTheCinemasChildren) {
   // The film's objects take no clicks through the cinema.
   EXPECT_EQ(cinema.HitTest(21, 31, kLeftClickModes), &cinema);
   EXPECT_TRUE(pics_.scene.WindowEqualsFullRepaint());
+}
+
+// A sound track plays its file while it is active, at its own volume scaled by the cinema's,
+// pauses with the cinema and stops when the track ends.
+TEST_F(Cinemas, SoundTracksPlayAtTheCinemasVolumePauseWithItAndStopAtTheirEnd) {
+  pics_.WriteBytes("bell.wav", media::MakeWav16(1, 22050, test::Sine(22050, 1, 440, 8000, 4 * 22050)));
+  media::TKestMediaLibrary library;
+  std::vector<std::string> notes;
+  media::TMediaManagers managers(pics_.Files(), library, [&notes](const std::string& n) { notes.push_back(n); });
+  pics_.scene.list.SetMedia(&managers);
+  MotionFile file;
+  file.header.type = MotionFileType::Motion;
+  file.header.scene_size = {40, 20};
+  MotionTrackRecord bell;
+  bell.kind = TrackKind::Sound;
+  bell.start = 0;
+  bell.length = 20;
+  bell.name = "bell.wav";
+  bell.sound1_start = bell.sound1_end = 800;
+  bell.sound2_start = bell.sound2_end = -300;
+  MotionTrackRecord picture;  // keeps the film going after the bell's track
+  picture.kind = TrackKind::Image;
+  picture.length = 60;
+  picture.name = "red.zel";
+  file.tracks = {bell, picture};
+  pics_.WriteBytes("bell.kmt", WriteMotionFile(file));
+  TKestCinema& cinema = Cinema("bell.kmt", {{PR_VOLUME, std::int32_t{500}}});
+  Frames(3);
+  auto* sound = dynamic_cast<TKestSound*>(pics_.scene.list.FindComponent("\x01" "0"));
+  ASSERT_NE(sound, nullptr) << (notes.empty() ? "" : notes[0]);
+  ASSERT_NE(sound->Item(), nullptr);
+  EXPECT_TRUE(sound->Item()->IsPlaying());
+  EXPECT_EQ(GetProp(*sound, PR_VOLUME), PropValue(std::int32_t{400}));  // 800 x 500 / 1000
+  EXPECT_EQ(GetProp(*sound, PR_BALANCE), PropValue(std::int32_t{-300}));
+  SetProp(cinema, PR_VOLUME, std::int32_t{1000});
+  EXPECT_EQ(GetProp(*sound, PR_VOLUME), PropValue(std::int32_t{800}));
+  SetProp(cinema, PR_PAUSED, true);
+  Frames(1);
+  EXPECT_EQ(GetProp(*sound, PR_PAUSED), PropValue(true));
+  EXPECT_FALSE(sound->Item()->IsPlaying());
+  SetProp(cinema, PR_PAUSED, false);
+  Frames(1);
+  EXPECT_TRUE(sound->Item()->IsPlaying());
+  Frames(25);  // past the bell's 20 frames
+  EXPECT_EQ(pics_.scene.list.FindComponent("\x01" "0"), nullptr);
+  EXPECT_FALSE(cinema.Ended());
+  pics_.scene.list.MarkPendingDelete(cinema);
+  Frames(1);
+  pics_.scene.list.SetMedia(nullptr);
 }
 
 // ---------------------------------------------------------------- save streams

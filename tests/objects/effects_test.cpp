@@ -12,7 +12,9 @@
 
 #include "core/byte_reader.h"
 #include "core/byte_writer.h"
+#include "images/motion.h"
 #include "objects/components/fire.h"
+#include "objects/components/motion.h"
 #include "objects/components/particle.h"
 #include "objects/components/wave.h"
 #include "params/expression_compile.h"
@@ -617,6 +619,62 @@ TEST_F(Particles, HugeAndNonFiniteParametersEndParticlesWithoutHarm) {
   TKestParticle& odd = Emitter(9, {1, 1, 1}, "1", "1", "16");
   Frames(3);
   EXPECT_LE(odd.Particles().size(), 1u);
+}
+
+// A motion-file source: every particle plays the file from its birth with track objects of its
+// own, shows frame rnd(age / 16.67), and goes with them when the file ends.
+TEST_F(Particles, MotionParticlesPlayTheFilmFromTheirBirthAndGoAtItsEnd) {
+  MotionFile file;
+  file.header.version = 108;
+  file.header.flag = 1;
+  MotionTrackRecord track;
+  track.kind = TrackKind::Image;
+  track.length = 30;
+  track.start_position = {0, 0};
+  track.end_position = {29, 0};
+  track.name = "dot.zel";
+  file.tracks = {track};
+  pics_.WriteBytes("spark.kmt", WriteMotionFile(file));
+  // Swaying rise with no sway and no rise: a particle stays where it was born, one every 200 ms.
+  TKestParticle& emitter = Emitter(PM_FLUFF, {0, 0, 0}, "50", "30", "200", {{PR_SOURCE, std::string("spark.kmt")}});
+  ASSERT_NE(emitter.Motion(), nullptr);
+  Frames(2);
+  const ObjectId first = emitter.Particles().at(0)->Id();
+  for (int frame = 0; frame < 25; ++frame) {
+    for (TKestParticleImages* particle : emitter.Particles()) {
+      ASSERT_EQ(particle->Children().size(), 1u);
+      auto* image = dynamic_cast<TKestImage*>(particle->Children()[0]);
+      ASSERT_NE(image, nullptr);
+      ASSERT_NE(image->GetSurface(), nullptr);
+      EXPECT_EQ(image->GetScreenLeft(), 50 + std::llrint(particle->Age() / kMotionFrameMs)) << "age " << particle->Age();
+      EXPECT_EQ(image->GetScreenTop(), 30);
+    }
+    Frames(1);
+  }
+  EXPECT_GT(emitter.Particles().size(), 1u);  // each at its own point of the film
+  // 27 steps of 16 ms are 432 ms, 26 frames of the film's 30: the first particle still shows.
+  EXPECT_TRUE(pics_.scene.list.Contains(first));
+  Frames(6);  // 33 steps, 528 ms: past the end
+  EXPECT_FALSE(pics_.scene.list.Contains(first));
+  for (TKestParticleImages* particle : emitter.Particles()) EXPECT_LT(particle->Age(), 31 * kMotionFrameMs);
+  EXPECT_TRUE(pics_.scene.WindowEqualsFullRepaint());
+}
+
+TEST_F(Particles, AMotionSourceThatCannotPlaySaysWhyAndShowsNothing) {
+  std::vector<std::string> notes;
+  pics_.scene.list.SetNotice([&notes](const std::string& n) { notes.push_back(n); });
+  pics_.WriteBytes("junk.kmt", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'f', 'i', 'l', 'm'});
+  for (const char* source : {"gone.kmt", "junk.kmt"}) {
+    notes.clear();
+    TKestParticle& emitter = Emitter(PM_FLUFF, {0, 0, 0}, "50", "30", "16", {{PR_SOURCE, std::string(source)}});
+    EXPECT_EQ(emitter.Motion(), nullptr) << source;
+    ASSERT_FALSE(notes.empty()) << source;
+    EXPECT_NE(notes[0].find(source), std::string::npos) << notes[0];
+    Frames(5);
+    for (TKestParticleImages* p : emitter.Particles()) EXPECT_TRUE(p->Children().empty());
+    pics_.scene.list.MarkPendingDelete(emitter);
+    Frames(1);
+  }
 }
 
 // ---------------------------------------------------------------- saves

@@ -80,6 +80,7 @@ class PictureScene {
   }
 
   TZelkCollection& Cache() { return cache_; }
+  TVrFileManager& Files() { return files_; }
 
  private:
   TempFolder game_, temp_;

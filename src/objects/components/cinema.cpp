@@ -87,6 +87,8 @@ void TKestCinema::SetSource(const std::string& source) {
       }
     }
     SetBounds(left_, top_, private_->Width(), private_->Height());
+    if (film_) film_->Tracks().SetVolume(volume_);
+    TellFilmWhetherItPlays();
   }
   private_->Update(0);
   Invalidate();
@@ -107,13 +109,21 @@ void TKestCinema::SeekFrame(std::int32_t index) {
   force_frame_ = 2;
 }
 
-void TKestCinema::SetVolume(std::int32_t volume) { volume_ = std::max(0, volume); }
+void TKestCinema::TellFilmWhetherItPlays() {
+  if (film_) film_->Tracks().SetPlaying(!IsPaused() && !AsBool(ReadProperty(PR_ANIPAUSED).value_or(false)));
+}
+
+void TKestCinema::SetVolume(std::int32_t volume) {
+  volume_ = std::max(0, volume);
+  if (film_) film_->Tracks().SetVolume(volume_);
+}
 
 // ---- the frame
 
 bool TKestCinema::Update(std::int32_t frame_time) {
   if (TKestControl::Update(frame_time)) return true;
   const bool ani_paused = AsBool(ReadProperty(PR_ANIPAUSED).value_or(false));
+  TellFilmWhetherItPlays();
   if (!IsPaused()) {
     if (!ended_ && !ani_paused && force_frame_ < 1) film_time_ += std::max(frame_time, 0);
     const std::int64_t count = FrameCount();
@@ -242,6 +252,12 @@ void TKestCinema::WriteProperty(std::uint8_t id, const PropValue& value) {
       SetBounds(left_, top_, private_->Width(), private_->Height());
       return;
     }
+    case PR_PAUSED:
+    case PR_ANIPAUSED:
+      // A paused cinema gets no updates: its film hears of the pause at once.
+      TKestControl::WriteProperty(id, value);
+      TellFilmWhetherItPlays();
+      return;
     default: TKestControl::WriteProperty(id, value); return;
   }
 }

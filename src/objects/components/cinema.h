@@ -58,6 +58,8 @@ class TKestCinema : public TKestControl {
   void DropFilm();
   void SeekFrame(std::int32_t index);
   void SetVolume(std::int32_t volume);
+  // The film's sounds pause while either pause flag is set.
+  void TellFilmWhetherItPlays();
   void ApplyFrame(std::int32_t frame);
   void CarryPrivateChanges();
 

@@ -1,19 +1,14 @@
 #pragma once
 // The player's side of a motion file: the frames of TKestMotion come from a TFilmManager, and
-// each track's state reaches a child of the control that plays it. The child of track n is
-// named 0x01 followed by n (never saved) and stacked at the control's priority + the track's
-// order: an image track shows a TKestImage, a box track a TKestBox, a tile track a TKestTile;
-// label, particle and fire tracks place objects of those kinds and a sound track hands its
-// values to a sound object, which keep them and draw (or play) nothing yet. A label track shows a
-// caption with the geometry of an image track (position, zoom, alpha, angle, crop) and its text. A motion attached
-// to a control starts no transitions.
+// each track's state reaches a child of the control that plays it (TFilmTrackObjects), stacked
+// at the control's priority + the track's order. A motion attached to a control starts no
+// transitions.
 
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "images/film_manager.h"
+#include "objects/components/film_track_objects.h"
 #include "objects/components/motion.h"
 #include "scenario/timer_list.h"
 
@@ -23,7 +18,7 @@ class TKestBaseList;
 class TKestCustomImage;
 class TKestObject;
 
-class TFilmMotionFrames final : public TMotionFrames, public TFilmTarget {
+class TFilmMotionFrames final : public TMotionFrames {
  public:
   TFilmMotionFrames(TKestControl& control, TZelkCollection& cache);
   ~TFilmMotionFrames() override;
@@ -39,23 +34,17 @@ class TFilmMotionFrames final : public TMotionFrames, public TFilmTarget {
   void SetBasePriority(std::int32_t priority) override { manager_.SetBasePriority(priority); }
   void Apply(TKestControl& control, std::int32_t frame) override;
 
-  void Show(const TCustomFrameList& track, const FilmTrackState& state) override;
-  void Hide(const TCustomFrameList& track) override;
-
   const TFilmManager& Manager() const { return manager_; }
   // The scene whose screens the film's transition tracks switch (none: no transitions).
   void SetScene(TFilmScene* scene) { manager_.SetScene(scene); }
   // The object of track `index`, or none before it was first shown.
-  TKestObject* TrackObject(std::int32_t index) const;
+  TKestObject* TrackObject(std::int32_t index) const { return tracks_.TrackObject(index); }
+  TFilmTrackObjects& Tracks() { return tracks_; }
 
  private:
-  TKestObject& ObjectFor(const TCustomFrameList& track);
-  static void ShowCrop(TKestControl& image, const std::optional<Rect>& crop);
-
-  TKestControl& control_;
   TKestBaseList& list_;
   TFilmManager manager_;
-  std::map<std::int32_t, ObjectId> objects_;
+  TFilmTrackObjects tracks_;
 };
 
 // The loader the scene list uses when it has an image cache.

@@ -176,6 +176,8 @@ void TKestParticleImages::Step(std::int32_t n) {
 
 bool TKestParticleImages::Update(std::int32_t frame_time) {
   if (done_) return true;
+  if (TKestParticle* emitter = Emitter(); emitter && emitter->Motion())
+    return emitter->Motion()->Show(*this, film_, age_);
   SizeIfDirty();
   Animate(frame_time);
   return false;
@@ -219,7 +221,11 @@ void TKestParticle::PruneParticles() {
 
 void TKestParticle::ClearParticles() {
   for (ObjectId id : particles_)
-    if (TKestObject* p = Owner().Resolve(id)) Owner().MarkPendingDelete(*p);
+    if (TKestObject* p = Owner().Resolve(id)) {
+      // A particle's film belongs to the emitter's motion, which may go before the particle.
+      if (auto* particle = dynamic_cast<TKestParticleImages*>(p)) particle->DropFilm();
+      Owner().MarkPendingDelete(*p);
+    }
   particles_.clear();
 }
 
@@ -227,12 +233,13 @@ void TKestParticle::SetSource(const std::string& source) {
   if (source == source_) return;
   ClearParticles();
   list_.Clear();
+  motion_.reset();
   source_ = source;
   switch (SourceKindOf(source)) {
     case SourceKind::Picture: list_.Load(Owner(), Id(), source); break;
     case SourceKind::Motion:
-      if (!noted_motion_) Owner().Note("particle motion files are not available yet: " + source);
-      noted_motion_ = true;
+      motion_ = std::make_unique<TKestMotionParticle>(*this);
+      if (!motion_->Load(source)) motion_.reset();
       break;
     case SourceKind::None: break;
   }

@@ -3,7 +3,9 @@
 // particles and, while emitting, creates new ones whenever its interval runs out: at the x and y
 // of the expressions the creation command handed over, each a TKestParticleImages child that
 // falls swaying (PM_SNOW), radiates from its birth point (PM_STAR), rises swaying (PM_FLUFF) or
-// circles upwards (PM_TWISTER) with the emitter's three parameters. With PR_DURATION the
+// circles upwards (PM_TWISTER) with the emitter's three parameters. A particle shows the frames
+// of the emitter's picture, or, with a motion file as the source, plays that file from its birth
+// and goes when the file ends. With PR_DURATION the
 // emission ends after that many milliseconds, and the emitter goes with its last particle.
 // Particles are internal objects (their names begin with 0x01): never saved, never seen by
 // scripts; a loaded emitter starts afresh.
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "objects/components/images.h"
+#include "objects/components/particle_motion.h"
 
 namespace kest {
 
@@ -48,6 +51,9 @@ class TKestParticleImages : public TKestCustomImages {
   bool Update(std::int32_t frame_time) override;
 
   bool Done() const { return done_; }
+  // The film of a motion source goes (its track objects with it).
+  void DropFilm() { film_.reset(); }
+  const TParticleFilm* Film() const { return film_.get(); }
   std::int32_t Age() const { return age_; }
   std::uint8_t Mode() const { return mode_; }
   const std::array<long double, 3>& Params() const { return params_; }
@@ -72,6 +78,7 @@ class TKestParticleImages : public TKestCustomImages {
   std::array<long double, 3> params_{};
   State state_;
   bool done_ = false;
+  std::unique_ptr<TParticleFilm> film_;
 };
 
 class TKestParticle : public TKestControl {
@@ -88,6 +95,8 @@ class TKestParticle : public TKestControl {
   // The live particles, oldest first.
   std::vector<TKestParticleImages*> Particles() const;
   TKestImageList& Pictures() { return list_; }
+  // The motion file the particles play, none for a picture source.
+  TKestMotionParticle* Motion() { return motion_.get(); }
   // The kept expressions (x, y, interval), empty when the command gave none.
   const TKestParser* Expression(int which) const { return expressions_[static_cast<std::size_t>(which)].get(); }
 
@@ -118,11 +127,11 @@ class TKestParticle : public TKestControl {
   std::int32_t next_emit_ = 0;
   std::int32_t step_rest_ = 0;
   TKestImageList list_;
+  std::unique_ptr<TKestMotionParticle> motion_;
   std::vector<ObjectId> particles_;
   // Names particles "\x01<emitter>\x01<id>.<n>" (n in 16 hex digits, so that names sort in
   // birth order) without searching the list.
   std::uint64_t name_counter_ = 0;
-  bool noted_motion_ = false;
 };
 
 }  // namespace kest
