@@ -1,6 +1,6 @@
-// The behaviour table: one row per command type, filled in by the command families. Every
-// command whose subsystem is not built yet moves on and raises "<Name>: not available yet",
-// which the interpreter swallows and logs like any command error.
+// The behaviour table: one row per command type, filled in by the command families. A row no
+// family fills moves on and raises "<Name>: not available yet", which the interpreter swallows
+// and logs like any command error.
 
 #include <algorithm>
 #include <string_view>
