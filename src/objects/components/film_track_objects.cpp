@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/errors.h"
 #include "objects/components.h"
 #include "objects/property_table.h"
 #include "objects/rect64.h"
 #include "objects/scene_list.h"
 
 namespace kest {
+
+bool LoadFilmFile(TFilmManager& film, TKestBaseList& list, const std::string& name) {
+  try {
+    return film.LoadFromFile(name);
+  } catch (const KestError& e) {
+    list.Note(name + ": " + e.what());
+    return false;
+  }
+}
 
 TFilmTrackObjects::TFilmTrackObjects(TKestControl& control, const TFilmManager& film)
     : control_(control), list_(control.Owner()), film_(film) {}

@@ -14,11 +14,16 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "images/film_manager.h"
 #include "objects/object.h"
 
 namespace kest {
+
+// Reads a motion file into `film` through its file manager; false when it is missing, of
+// neither signature, or damaged (the scene list was told why).
+bool LoadFilmFile(TFilmManager& film, TKestBaseList& list, const std::string& name);
 
 class TFilmTrackObjects final : public TFilmTarget {
  public:

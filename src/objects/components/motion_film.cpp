@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/errors.h"
 #include "objects/components.h"
 #include "objects/property_table.h"
 #include "objects/rect64.h"
@@ -25,14 +24,7 @@ TFilmMotionFrames::~TFilmMotionFrames() {
   manager_.Clear();
 }
 
-bool TFilmMotionFrames::Load(const std::string& name) {
-  try {
-    return manager_.LoadFromFile(name);
-  } catch (const KestError& e) {
-    list_.Note(name + ": " + e.what());
-    return false;
-  }
-}
+bool TFilmMotionFrames::Load(const std::string& name) { return LoadFilmFile(manager_, list_, name); }
 
 std::int32_t TFilmMotionFrames::FrameCount() const { return Clamp32(manager_.FrameCount()); }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/errors.h"
 #include "objects/components/film_track_objects.h"
 #include "objects/components/motion.h"
 #include "objects/rect64.h"
@@ -39,12 +38,7 @@ bool TKestMotionParticle::Load(const std::string& name) {
     list_.Note(name + ": particle motion files need the image cache, which this scene has not");
     return false;
   }
-  try {
-    return manager_.LoadFromFile(name);
-  } catch (const KestError& e) {
-    list_.Note(name + ": " + e.what());
-    return false;
-  }
+  return LoadFilmFile(manager_, list_, name);
 }
 
 std::int32_t TKestMotionParticle::FrameCount() const { return Clamp32(manager_.FrameCount()); }
