@@ -17,16 +17,14 @@ RowOp Op(RowOpKind kind, int amount = 0) {
   return op;
 }
 
-void Blit(TCustomDIBX& dst, std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip,
-          TCustomDIBX* mask, const RowOp& op) {
-  Rect readable = source.Bounds();
-  if (mask != nullptr) readable = Intersect(readable, mask->Bounds());
-  const auto placed = PlaceSource(x, y, src, flip, dst.ClipLimit(), readable);
-  if (!placed) return;
-  BlitPlaced(dst, *placed, op.UsesSource() ? &source : nullptr, mask, op);
-}
-
 }  // namespace
+
+void TCustomDIBX::BlitOp(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip,
+                         TCustomDIBX* mask, const RowOp& op) {
+  const auto placed = PlaceSource(x, y, src, flip, ClipLimit(), ReadableArea(source, mask));
+  if (!placed) return;
+  BlitPlaced(*this, *placed, op.UsesSource() ? &source : nullptr, mask, op);
+}
 
 void TCustomDIBX::Assign(TCustomDIBX& source) {
   auto* from = dynamic_cast<TDIBX*>(&source);
@@ -48,7 +46,7 @@ void TCustomDIBX::Draw(std::int32_t x, std::int32_t y, TCustomDIBX& source, cons
     op.kind = RowOpKind::CopyKeyed;
     op.key = static_cast<std::uint32_t>(source.transparent_color);
   }
-  Blit(*this, x, y, source, src, flip, nullptr, op);
+  BlitOp(x, y, source, src, flip, nullptr, op);
 }
 
 void TCustomDIBX::DrawAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int alpha,
@@ -57,7 +55,7 @@ void TCustomDIBX::DrawAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& source,
   RowOp op = Op(RowOpKind::Blend, std::min(alpha, 255));
   op.keyed = key == Keyed::Yes && source.transparent_color != -1;
   op.key = static_cast<std::uint32_t>(source.transparent_color);
-  Blit(*this, x, y, source, src, flip, nullptr, op);
+  BlitOp(x, y, source, src, flip, nullptr, op);
 }
 
 void TCustomDIBX::DrawAdd(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int level,
@@ -67,25 +65,25 @@ void TCustomDIBX::DrawAdd(std::int32_t x, std::int32_t y, TCustomDIBX& source, c
   op.keyed = source.transparent_color != -1;
   op.key = static_cast<std::uint32_t>(source.transparent_color);
   op.plain_add_on_bytes = true;
-  Blit(*this, x, y, source, src, flip, nullptr, op);
+  BlitOp(x, y, source, src, flip, nullptr, op);
 }
 
 void TCustomDIBX::DrawMask(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask,
                            Flip flip) {
   if (mask.BitCount() != 8) return;
-  Blit(*this, x, y, source, src, flip, &mask, Op(RowOpKind::Mask));
+  BlitOp(x, y, source, src, flip, &mask, Op(RowOpKind::Mask));
 }
 
 void TCustomDIBX::DrawMaskAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src,
                                 TCustomDIBX& mask, int alpha, Flip flip) {
   if (alpha <= 0 || mask.BitCount() != 8) return;
-  Blit(*this, x, y, source, src, flip, &mask, Op(RowOpKind::MaskAlpha, std::min(alpha, 255)));
+  BlitOp(x, y, source, src, flip, &mask, Op(RowOpKind::MaskAlpha, std::min(alpha, 255)));
 }
 
 void TCustomDIBX::DrawMaskAdd(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src,
                               TCustomDIBX& mask, int level, Flip flip) {
   if (level <= 0 || mask.BitCount() != 8) return;
-  Blit(*this, x, y, source, src, flip, &mask, Op(RowOpKind::MaskAdd, std::min(level, 255)));
+  BlitOp(x, y, source, src, flip, &mask, Op(RowOpKind::MaskAdd, std::min(level, 255)));
 }
 
 void TCustomDIBX::DrawColorMask(std::int32_t x, std::int32_t y, TCustomDIBX& mask, const Rect& src,
@@ -95,7 +93,7 @@ void TCustomDIBX::DrawColorMask(std::int32_t x, std::int32_t y, TCustomDIBX& mas
   if (src.left < 0 || src.top < 0 || src.right > mask.Width() || src.bottom > mask.Height()) return;
   RowOp op = Op(RowOpKind::ColorMask, std::min(alpha, 255));
   op.colour = colour;
-  Blit(*this, x, y, mask, src, flip, &mask, op);
+  BlitOp(x, y, mask, src, flip, &mask, op);
 }
 
 void TCustomDIBX::DrawCombined(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int combined,

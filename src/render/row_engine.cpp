@@ -1,6 +1,7 @@
 #include "render/row_engine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "render/row_kernels.h"
@@ -231,6 +232,43 @@ void BlitPlaced(TCustomDIBX& dst, const Placement& p, TCustomDIBX* source, TCust
     }
     const std::uint8_t* mv = m ? FetchMaskRow(*m, p.src_x, sy, p.step_x, n, mask_scratch) : nullptr;
     ApplyRow(d.Format(), d.At(p.dst.left, p.dst.top + row), sv, mv, n, op, scratch);
+  }
+}
+
+Rect ReadableArea(TCustomDIBX& source, TCustomDIBX* mask) {
+  Rect readable = source.Bounds();
+  if (mask != nullptr) readable = Intersect(readable, mask->Bounds());
+  return readable;
+}
+
+void BlitShiftedRows(TCustomDIBX& dst, std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip,
+                     TCustomDIBX* mask, const RowOp& op, const Rect& limit, std::int32_t first_row,
+                     std::span<const std::int32_t> offsets) {
+  const Rect own = dst.ClipLimit();
+  const std::int64_t top = std::max<std::int64_t>({limit.top, own.top, first_row});
+  const std::int64_t bottom =
+      std::min<std::int64_t>({limit.bottom, own.bottom, std::int64_t{first_row} + static_cast<std::int64_t>(offsets.size())});
+  if (top >= bottom || limit.IsEmpty()) return;
+  // Placed once with only the rows limited; each row then cuts its own columns.
+  const Rect rows{INT32_MIN, static_cast<std::int32_t>(top), INT32_MAX, static_cast<std::int32_t>(bottom)};
+  const auto p = PlaceSource(x, y, src, flip, rows, ReadableArea(source, mask));
+  if (!p) return;
+  DrawViews views(dst, op.UsesSource() ? &source : nullptr, mask);
+  if (!views.Ok()) return;
+  std::vector<std::uint32_t> src_scratch, scratch;
+  std::vector<std::uint8_t> mask_scratch;
+  for (std::int32_t row = p->dst.top; row < p->dst.bottom; ++row) {
+    const std::int64_t dx = offsets[static_cast<std::size_t>(row - first_row)];
+    const std::int64_t left = std::max({std::int64_t{p->dst.left} + dx, std::int64_t{limit.left} + dx, std::int64_t{own.left}});
+    const std::int64_t right =
+        std::min({std::int64_t{p->dst.right} + dx, std::int64_t{limit.right} + dx, std::int64_t{own.right}});
+    if (left >= right) continue;
+    const auto n = static_cast<int>(right - left);
+    const auto sx = static_cast<std::int32_t>(p->src_x + (left - (std::int64_t{p->dst.left} + dx)) * p->step_x);
+    const std::int32_t sy = p->src_y + (row - p->dst.top) * p->step_y;
+    const std::uint32_t* sv = views.src ? FetchRow(*views.src, sx, sy, p->step_x, n, src_scratch) : nullptr;
+    const std::uint8_t* mv = views.mask ? FetchMaskRow(*views.mask, sx, sy, p->step_x, n, mask_scratch) : nullptr;
+    ApplyRow(views.dst.Format(), views.dst.At(static_cast<std::int32_t>(left), row), sv, mv, n, op, scratch);
   }
 }
 

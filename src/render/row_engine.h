@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "render/geometry.h"
@@ -100,5 +101,17 @@ struct DrawViews {
 };
 
 void BlitPlaced(TCustomDIBX& dst, const Placement& p, TCustomDIBX* source, TCustomDIBX* mask, const RowOp& op);
+
+// The part of a source a draw can read: its bounds, within the mask's when there is one.
+Rect ReadableArea(TCustomDIBX& source, TCustomDIBX* mask);
+
+// Rows moved sideways one by one: destination row y (from `first_row`, for as many rows as
+// `offsets` has) is drawn `offsets[y - first_row]` pixels to the right, within `limit` moved
+// by the same amount and within the destination's own clip limit. Rows outside that range are
+// not drawn. The same pixels as a draw per row with the clip narrowed to it; `source` and
+// `mask` must not be the destination.
+void BlitShiftedRows(TCustomDIBX& dst, std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip,
+                     TCustomDIBX* mask, const RowOp& op, const Rect& limit, std::int32_t first_row,
+                     std::span<const std::int32_t> offsets);
 
 }  // namespace kest

@@ -24,6 +24,8 @@ inline constexpr std::int32_t kMaxSurfaceSide = 32767;
 
 // The clip rectangle with an explicit active flag: an active clip may be empty (a narrowed clip
 // that covers nothing draws nothing), which "right != 0" could not express.
+struct RowOp;
+
 struct ClipState {
   Rect rect;
   bool active = false;
@@ -167,6 +169,11 @@ class TCustomDIBX {
                            int level, Flip flip = Flip::None);
   virtual void DrawColorMask(std::int32_t x, std::int32_t y, TCustomDIBX& mask, const Rect& src,
                              std::uint32_t colour, int alpha, Flip flip = Flip::None);
+  // Where the unscaled draws above end once they have chosen their row operation: `src` placed
+  // at (x, y), clipped, and combined row by row (mask: 8-bit, in the source's coordinates, or
+  // none). A proxy surface overrides this one step to move the rows, not each draw.
+  virtual void BlitOp(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip,
+                      TCustomDIBX* mask, const RowOp& op);
   // A combined value 0-511: 0 nothing, 1-254 blend, 255 copy, 256-511 add with level value & 255.
   void DrawCombined(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int combined,
                     Flip flip = Flip::None, Keyed key = Keyed::No);

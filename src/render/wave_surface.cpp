@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "core/errors.h"
+#include "render/row_engine.h"
 
 namespace kest {
 
@@ -70,31 +71,15 @@ void TDIBXWave::FillRectAdd(const Rect& r, std::uint32_t colour) {
 void TDIBXWave::FillRectSub(const Rect& r, std::uint32_t colour) {
   ForBands([&](std::int32_t dx) { target_->FillRectSub(Shifted(r, dx), colour); });
 }
-void TDIBXWave::Draw(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip, Keyed key) {
-  ForBands([&](std::int32_t dx) { target_->Draw(Saturate(std::int64_t{x} + dx), y, source, src, flip, key); });
-}
-void TDIBXWave::DrawAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int alpha, Flip flip,
-                          Keyed key) {
-  ForBands([&](std::int32_t dx) { target_->DrawAlpha(Saturate(std::int64_t{x} + dx), y, source, src, alpha, flip, key); });
-}
-void TDIBXWave::DrawAdd(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int level, Flip flip) {
-  ForBands([&](std::int32_t dx) { target_->DrawAdd(Saturate(std::int64_t{x} + dx), y, source, src, level, flip); });
-}
-void TDIBXWave::DrawMask(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask,
-                         Flip flip) {
-  ForBands([&](std::int32_t dx) { target_->DrawMask(Saturate(std::int64_t{x} + dx), y, source, src, mask, flip); });
-}
-void TDIBXWave::DrawMaskAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask,
-                              int alpha, Flip flip) {
-  ForBands([&](std::int32_t dx) { target_->DrawMaskAlpha(Saturate(std::int64_t{x} + dx), y, source, src, mask, alpha, flip); });
-}
-void TDIBXWave::DrawMaskAdd(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask,
-                            int level, Flip flip) {
-  ForBands([&](std::int32_t dx) { target_->DrawMaskAdd(Saturate(std::int64_t{x} + dx), y, source, src, mask, level, flip); });
-}
-void TDIBXWave::DrawColorMask(std::int32_t x, std::int32_t y, TCustomDIBX& mask, const Rect& src, std::uint32_t colour,
-                              int alpha, Flip flip) {
-  ForBands([&](std::int32_t dx) { target_->DrawColorMask(Saturate(std::int64_t{x} + dx), y, mask, src, colour, alpha, flip); });
+void TDIBXWave::BlitOp(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip,
+                       TCustomDIBX* mask, const RowOp& op) {
+  row_offsets.resize(static_cast<std::size_t>(height_), 0);
+  if (&source != target_ && mask != target_) {
+    BlitShiftedRows(*target_, x, y, source, src, flip, mask, op, ClipLimit(), top_, row_offsets);
+    return;
+  }
+  // Drawing the target onto itself: band by band, as the target orders overlapping rows.
+  ForBands([&](std::int32_t dx) { target_->BlitOp(Saturate(std::int64_t{x} + dx), y, source, src, flip, mask, op); });
 }
 void TDIBXWave::DrawRotate(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src,
                            const RotateZoom& rotate, int combined, Flip flip, Keyed key) {

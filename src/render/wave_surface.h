@@ -5,7 +5,9 @@
 // forwarded in bands of consecutive rows with equal offsets: for each band the target's clip is
 // narrowed to the band (shifted by its offset, within the target's own limit and the proxy's
 // clip) and the same operation runs on the target, moved right by the offset. A band that the
-// clip leaves empty draws nothing.
+// clip leaves empty draws nothing. The unscaled draws give the same pixels in one pass over the
+// target, each row cut and moved by itself (a wave whose every row has its own offset would
+// otherwise make a whole draw per row).
 
 #include <cstdint>
 #include <vector>
@@ -47,18 +49,10 @@ class TDIBXWave : public TCustomDIBX {
   void FillRectAdd(const Rect& r, std::uint32_t colour) override;
   void FillRectSub(const Rect& r, std::uint32_t colour) override;
   void Fill(std::uint32_t colour) override { FillRect(Bounds(), colour); }
-  void Draw(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip, Keyed key) override;
-  void DrawAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int alpha, Flip flip,
-                 Keyed key) override;
-  void DrawAdd(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, int level, Flip flip) override;
-  void DrawMask(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask,
-                Flip flip) override;
-  void DrawMaskAlpha(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask,
-                     int alpha, Flip flip) override;
-  void DrawMaskAdd(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask, int level,
-                   Flip flip) override;
-  void DrawColorMask(std::int32_t x, std::int32_t y, TCustomDIBX& mask, const Rect& src, std::uint32_t colour,
-                     int alpha, Flip flip) override;
+  // The unscaled draws (copy, blend, add, the masks): every row moved by its own offset in one
+  // pass over the target.
+  void BlitOp(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, Flip flip, TCustomDIBX* mask,
+              const RowOp& op) override;
   void DrawRotate(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, const RotateZoom& rotate,
                   int combined, Flip flip, Keyed key) override;
   void DrawRotateMask(std::int32_t x, std::int32_t y, TCustomDIBX& source, const Rect& src, TCustomDIBX& mask,
