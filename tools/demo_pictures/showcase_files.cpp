@@ -259,9 +259,10 @@ void Particles(const std::filesystem::path& folder) {
     return dx * dx + dy * dy <= 1 && !(x > 11.5f && std::abs(y - 6) < 1.2f);
   }, [](float x, float) { return Mix(Hex(0xFFD8E4), Hex(0xF08AAA), x / 14); });
   WriteCanvas(folder / "petal.zel", petal, true);
-  Canvas firefly(12, 12);
-  firefly.Glow(6, 6, 6, Hex(0xE8FF90), 1.0f);
-  firefly.Ellipse(6, 6, 1.5f, 1.5f, Hex(0xFFFFE0));
+  Canvas firefly(22, 22);
+  firefly.Glow(11, 11, 11, Hex(0xD8FF70), 0.9f);
+  firefly.Glow(11, 11, 5, Hex(0xF4FFB0), 1.0f);
+  firefly.Ellipse(11, 11, 2, 2, Hex(0xFFFFE8));
   WriteCanvas(folder / "firefly.zel", firefly, true);
 }
 
