@@ -204,14 +204,16 @@ void Riverside(const std::filesystem::path& folder) {
   WriteCanvas(folder / "riverside.zel", c, false);
 }
 
-// The message window: a translucent navy plate with a light edge, its mask the plate's coverage.
-void MessageWindow(const std::filesystem::path& folder) {
-  Canvas c(608, 148);
-  c.RoundRect(0, 0, 608, 148, 16, Hex(0xD8E0FF), 0.9f);
-  c.Shape(3, 3, 605, 145, [](float x, float y) { return Canvas::InRoundRect(x, y, 3, 3, 605, 145, 13); },
-          [](float, float y) { return Gradient({{0.0f, Hex(0x202A58)}, {1.0f, Hex(0x0C1230)}}, y / 148); });
-  c.Fade(0.82f);
-  WriteCanvas(folder / "window.zel", c, true);
+// A translucent navy plate with a light edge, its mask the plate's coverage: the message window
+// and the note a link opens.
+void WindowPlate(const std::filesystem::path& file, std::int32_t width, std::int32_t height, float radius) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  Canvas c(width, height);
+  c.RoundRect(0, 0, w, h, radius, Hex(0xD8E0FF), 0.9f);
+  c.Shape(3, 3, w - 3, h - 3, [=](float x, float y) { return Canvas::InRoundRect(x, y, 3, 3, w - 3, h - 3, radius - 3); },
+          [=](float, float y) { return Gradient({{0.0f, Hex(0x202A58)}, {1.0f, Hex(0x0C1230)}}, y / h); });
+  c.Fade(0.85f);
+  WriteCanvas(file, c, true);
 }
 
 // A pill-shaped button plate, normal and lit: `lit` glows pink with a white edge.
@@ -304,7 +306,8 @@ void WriteShowcaseFiles(const std::filesystem::path& folder) {
   TitleBackground(folder);
   Classroom(folder);
   Riverside(folder);
-  MessageWindow(folder);
+  WindowPlate(folder / "window.zel", 608, 148, 16);
+  WindowPlate(folder / "note.zel", 360, 64, 12);
   Buttons(folder);
   Panel(folder);
   Particles(folder);
