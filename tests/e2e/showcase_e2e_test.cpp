@@ -1,7 +1,7 @@
 // The demo's story from its title screen: buttons that light under the pointer, the extras
 // button that opens the tour, the settings' sliders heard and seen at work (and kept for the
-// next run), the theme heard without clipping, and the characters' layered pictures, whose
-// frames are their expressions.
+// next run), the message window's buttons, the theme heard without clipping, and the
+// characters' layered pictures, whose frames are their expressions.
 
 #include <gmock/gmock.h>
 
@@ -107,6 +107,32 @@ TEST_F(DemoRun, TheSettingsSlidersChangeTheMusicVolumeAndTheTextSpeedAndAreKept)
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_THAT(ReadText(work_.File("again.txt")), HasSubstr("cfg_volume\tstatus\tint\t0"));
   EXPECT_EQ(test::Peak(WavSamples(work_.File("again.wav")), 2, 0), 0);
+}
+
+// The window's buttons during the story: 設定 opens the settings over the story, タイトル goes
+// back to the title screen, whose 終了 ends the run long before its last frame.
+TEST_F(DemoRun, TheWindowsButtonsOpenTheSettingsAndGoBackToTheTitleWhoseQuitEndsTheRun) {
+  const ProgramRun run = RunTitle({"--headless", "--frames", "2000", "--save-dir", SaveDir(), "--trace",
+                                   work_.File("trace.txt"), "--dump-vars", work_.File("vars.txt"), "--screenshot",
+                                   "240:" + work_.File("settings.png")},
+                                  "10 click 170 232\n"
+                                  "150 click 320 60\n"
+                                  "190 click 508 456\n"    // 設定
+                                  "230 click 367 178\n"    // the text at full speed
+                                  "260 click 492 395\n"    // 戻る
+                                  "300 click 584 456\n"    // タイトル
+                                  "340 click 170 400\n");  // 終了
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(ReadText(work_.File("vars.txt")), HasSubstr("cfg_speed\tstatus\tint\t100"));
+  // The settings' heading and its first label, light on the veil.
+  EXPECT_GT(LightPixels(Screenshot("settings.png"), 100, 70, 300, 160), 50) << "no settings screen";
+  // The title screen came back (its page ran a second time) and the run ended at its 終了.
+  const std::vector<std::string> trace = SplitLines(ReadText(work_.File("trace.txt")));
+  ASSERT_FALSE(trace.empty());
+  int title_starts = 0;
+  for (const std::string& line : trace) title_starts += line.find(" : start.ksb(6)") != std::string::npos;
+  EXPECT_EQ(title_starts, 2);
+  EXPECT_LT(std::stoul(trace.back().substr(0, 8), nullptr, 16), 500u * 16) << trace.back();
 }
 
 // The theme on the title screen: audible on both channels, never at full scale.
