@@ -135,6 +135,22 @@ TEST_F(DemoRun, TheWindowsButtonsOpenTheSettingsAndGoBackToTheTitleWhoseQuitEnds
   EXPECT_LT(std::stoul(trace.back().substr(0, 8), nullptr, 16), 500u * 16) << trace.back();
 }
 
+// Left after its first transition, the story stands on the other screen; the title screen and
+// the tour that follow stand on "BASE0" again, so the tour's transitions flip to its dusk screen
+// and back as on a fresh start.
+TEST_F(DemoRun, TheTourAfterTheStoryFlipsToItsOtherScreenAsOnAFreshStart) {
+  const ProgramRun run = RunTitle({"--headless", "--frames", "420", "--save-dir", SaveDir(), "--screenshot",
+                                   "300:" + work_.File("dusk.png"), "--screenshot", "410:" + work_.File("back.png")},
+                                  "10 click 170 232\n"
+                                  "150 click 584 456\n"   // タイトル, from the story's window
+                                  "200 click 576 451\n"   // おまけ
+                                  "220 click 200 435\n"   // the wipes box: a fade to the dusk screen
+                                  "320 click 200 435\n");  // and back
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Pixel(Screenshot("dusk.png"), 10, 10) & 0xFFFFFF, 0xA06040u);
+  EXPECT_EQ(Pixel(Screenshot("back.png"), 10, 10) & 0xFFFFFF, 0x102040u);
+}
+
 // The theme on the title screen: audible on both channels, never at full scale.
 TEST_F(DemoRun, TheThemeIsHeardWithoutClipping) {
   const ProgramRun run =
