@@ -14,6 +14,7 @@
 #include "images/motion.h"
 #include "images/zelk.h"
 #include "media/ffmpeg_audio.h"
+#include "media/movie.h"
 #include "media/smf.h"
 #include "media/vorbis_decoder.h"
 #include "media/wav_reader.h"
@@ -204,8 +205,11 @@ void Probe(TVrFileManager& files, FileAudit& file, const std::string& cp932_name
                     format.channels == 1 ? "" : "s");
       file.format = text;
     } else if (file.kind == "movie") {
-      file.decodes = false;
-      file.decode_fault = "this build of the player does not play movies yet";
+      // Opening decodes the first picture; a movie the player cannot show is refused here.
+      const std::shared_ptr<media::TMovie> movie = media::TMovie::Open(files.OpenRange(cp932_name));
+      std::snprintf(text, sizeof text, "movie, %d x %d, %lld ms%s", movie->Width(), movie->Height(),
+                    static_cast<long long>(movie->LengthMs()), movie->HasSound() ? ", with sound" : "");
+      file.format = text;
     }
   } catch (const std::exception& error) {
     file.decodes = false;

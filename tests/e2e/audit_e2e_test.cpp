@@ -1,5 +1,5 @@
-// kestplayer --audit: a whole title packed into "game.dat" is reported present and supported;
-// a copy with a picture removed, an entry damaged, a page of an unknown command type and a
+// kestplayer --audit: a whole title packed into "game.dat" (a small one, and the demo) is reported
+// present and supported; a copy with a picture removed, an entry damaged, a page of an unknown command type and a
 // second archive that is no archive at all is reported with each fault and exit status 1.
 
 #include <gmock/gmock.h>
@@ -124,6 +124,31 @@ TEST_F(AuditRun, AGameDatThatIsNoArchiveIsReportedAndTheLooseFilesAreStillRead) 
   EXPECT_THAT(run.out, HasSubstr("game.dat: the archive cannot be read"));
   EXPECT_THAT(run.out, HasSubstr("start.ksb: version 110, 3 commands"));
   EXPECT_THAT(run.out, HasSubstr("a.png: missing"));
+}
+
+// The demo as it ships, packed into "game.dat": every page loads, every command, function and
+// system variable is supported, every file the pages name is there and decodes (the movie up to
+// its first picture). The same title with a movie that is no movie names it and fails.
+TEST_F(AuditRun, TheDemoPackedIsPresentAndSupportedAndABrokenMovieIsNamed) {
+  const auto pack_and_audit = [&](const std::string& source, const std::string& folder) {
+    std::filesystem::create_directories(folder_.File(folder));
+    const ProgramRun pack = RunProgram({KEST_BINARY, "pack", source, "-o", folder_.File(folder + "/game.dat")}, folder_.Path());
+    EXPECT_EQ(pack.status, 0) << pack.err;
+    return RunProgram({KESTPLAYER_BINARY, "--audit", folder_.File(folder)}, folder_.Path());
+  };
+  const ProgramRun demo = pack_and_audit(KEST_DEMO_FOLDER, "demo");
+  EXPECT_EQ(demo.status, 0) << demo.out << demo.err;
+  EXPECT_THAT(demo.out, HasSubstr("Everything is present and supported."));
+  EXPECT_THAT(demo.out, HasSubstr("start.ksb: version 110"));
+  EXPECT_THAT(demo.out, HasSubstr("room.mpg (movie): in game.dat, movie, 160 x 120, "));
+  EXPECT_THAT(demo.out, HasSubstr("theme.ogg (sound): in game.dat, ogg, 44100 Hz, 2 channels"));
+  EXPECT_THAT(demo.out, HasSubstr("misaki.zel (picture): in game.dat, zel picture, 220 x 400"));
+
+  std::filesystem::copy(KEST_DEMO_FOLDER, folder_.File("copy"), std::filesystem::copy_options::recursive);
+  WriteFile("copy/room.mpg", "not a movie");
+  const ProgramRun broken = pack_and_audit(folder_.File("copy"), "broken");
+  EXPECT_EQ(broken.status, 1) << broken.out;
+  EXPECT_THAT(broken.out, HasSubstr("1 problem:\n  room.mpg: "));
 }
 
 TEST_F(AuditRun, BadCommandLinesAreRefused) {

@@ -101,12 +101,9 @@ TEST_F(DemoRun, TheGalleryShowsItsPictures) {
   for (std::int32_t y = 0; y < demo::kLayeredPlace.height; y += 5)
     for (std::int32_t x = 0; x < demo::kLayeredPlace.width; x += 3)
       ASSERT_EQ(at(demo::kLayeredPlace, x, y), demo::LayeredPixel(x, y)) << x << "," << y;
-  // The missing picture draws nothing, and leaves one note.
-  EXPECT_EQ(at(demo::kMissingPlace, 10, 10), demo::kBackdropPixel);
-  int notes = 0;
+  // Every picture is there: the player notes no missing file.
   for (const std::string& line : SplitLines(ReadText(work_.File("trace.txt"))))
-    if (line.find("<Note>") != std::string::npos && line.find("gone.zel") != std::string::npos) ++notes;
-  EXPECT_EQ(notes, 1);
+    EXPECT_EQ(line.find("<Note>"), std::string::npos) << line;
 }
 
 TEST_F(DemoRun, HeadlessRunsRepeatExactly) {
@@ -189,16 +186,19 @@ TEST_F(DemoRun, AWindowShowsWhatAHeadlessRunShows) {
   // The first frame only: the window's frames follow the real clock, and the demo's loop waits
   // by the time each frame measured, so on a loaded machine the moving boxes of later frames may
   // rightly stand elsewhere than in the headless run, whose frames are exactly 16 ms.
-  const ProgramRun window = Run({"--frames", "1", "--save-dir", SaveDir(), "--screenshot", "0:" + work_.File("w.png")});
+  // A window takes no scripted input, so both show the story's title screen; its petals fall
+  // from places the random seed gives.
+  const ProgramRun window =
+      RunTitle({"--frames", "1", "--seed", "3", "--save-dir", SaveDir(), "--screenshot", "0:" + work_.File("w.png")});
   ASSERT_EQ(window.status, 0) << window.err;
-  const ProgramRun headless =
-      Run({"--headless", "--frames", "1", "--save-dir", SaveDir(), "--screenshot", "0:" + work_.File("h.png")});
+  const ProgramRun headless = RunTitle(
+      {"--headless", "--frames", "1", "--seed", "3", "--save-dir", SaveDir(), "--screenshot", "0:" + work_.File("h.png")});
   ASSERT_EQ(headless.status, 0) << headless.err;
   const DecodedImage w = Screenshot("w.png"), h = Screenshot("h.png");
   ASSERT_EQ(w.width, h.width);
   ASSERT_EQ(w.height, h.height);
   EXPECT_TRUE(w.pixels == h.pixels) << "the window's picture differs from the headless one";
-  EXPECT_EQ(Pixel(w, 10, 10), 0x102040u);
+  EXPECT_NE(Pixel(w, 2, 2) & 0xFFFFFF, 0u) << "the title screen's sky is missing";
 }
 
 TEST_F(DemoRun, OneGameFolderGetsOnePlayer) {

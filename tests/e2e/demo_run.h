@@ -1,5 +1,9 @@
 #pragma once
-// The demo title as the build compiles it, run by the real player in a private folder.
+// The demo title as the build compiles it, run by the real player in a private folder. The demo
+// opens on the story's title screen; the tour of the player's rooms lies behind its "おまけ"
+// button. Run enters the tour at frame 0 (a scripted event runs that button's handler before the
+// title screen's first command), so the tour's frames count as when it was the start page;
+// RunTitle plays the story from its title screen.
 
 #include <string>
 #include <vector>
@@ -9,9 +13,14 @@
 
 namespace kest::testing {
 
+inline constexpr char kEnterTheTour[] = "0 event start.ksb:extras\n";
+
 class DemoRun : public ::testing::Test {
  protected:
   ProgramRun Run(std::vector<std::string> options, const std::string& input = "") {
+    return RunTitle(std::move(options), std::string(kEnterTheTour) + input);
+  }
+  ProgramRun RunTitle(std::vector<std::string> options, const std::string& input = "") {
     std::vector<std::string> argv = {KESTPLAYER_BINARY, KEST_DEMO_FOLDER};
     if (!input.empty()) {
       work_.Write("input.txt", Bytes(input.begin(), input.end()));

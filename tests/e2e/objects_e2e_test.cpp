@@ -119,5 +119,29 @@ TEST_F(TitleRun, ObjectCommandsThatFailReportTheirErrorAndTheScriptGoesOn) {
   EXPECT_EQ(Value("v"), "2");
 }
 
+// A picture whose file is missing draws nothing over what lies below it, and the player notes the
+// missing file once, however often the picture is drawn (it moves every frame here).
+TEST_F(TitleRun, APictureWhoseFileIsMissingDrawsNothingAndIsNotedOnce) {
+  WriteTitle({{"start.kss",
+               "BoxNew PR_NAME: \"back\", PR_LEFT: 0, PR_TOP: 0, PR_WIDTH: 640, PR_HEIGHT: 480, PR_COLOR: 0x302018\n"
+               "ImgNew PR_NAME: \"gone\", PR_SOURCE: \"gone.zel\", PR_LEFT: 100, PR_TOP: 100, PR_PRIORITY: 1\n"
+               "VarNew x, type: int, value: 100\n"
+               "While TRUE\n"
+               "  Calc x = x + 1\n"
+               "  SetProp \"gone\", PR_LEFT, x\n"
+               "  Wait 16\n"
+               "  WhileLoop\n"}});
+  Compile();
+  const ProgramRun run = Play({"--frames", "12", "--screenshot", "11:" + folder_.File("shot.png")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const DecodedImage shot = DecodePng(folder_.Read("shot.png"), "shot.png");
+  for (const auto& [x, y] : {std::pair{100, 100}, {115, 110}, {160, 150}})
+    EXPECT_EQ(shot.pixels[static_cast<std::size_t>(y * shot.width + x)] & 0xFFFFFF, 0x182030u) << x << "," << y;
+  int notes = 0;
+  for (const std::string& line : Trace())
+    if (line.find("<Note>") != std::string::npos && line.find("gone.zel") != std::string::npos) ++notes;
+  EXPECT_EQ(notes, 1);
+}
+
 }  // namespace
 }  // namespace kest::testing

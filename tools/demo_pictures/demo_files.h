@@ -28,6 +28,19 @@ void WriteCaptionFiles(const std::filesystem::path& folder);
 // The effects scene's particle pictures: "snow.zel" and "star.zel".
 void WriteEffectsFiles(const std::filesystem::path& folder);
 
+// The showcase story's pictures and sounds: backgrounds, characters, the message window,
+// buttons, particles, sliders, "theme.ogg" and "chime.wav".
+void WriteShowcaseFiles(const std::filesystem::path& folder);
+// The two characters, "misaki.zel" and "haruto.zel": one frame per expression.
+void WriteCharacterFiles(const std::filesystem::path& folder);
+void WriteShowcaseSounds(const std::filesystem::path& folder);
+
+// The characters' pictures: their size, the tile that frames share the body by, and the
+// expressions in frame order.
+inline constexpr std::int32_t kCharacterWidth = 220, kCharacterHeight = 400, kCharacterTile = 20;
+enum class Expression { Normal, Smile, Surprised, Closed };
+inline constexpr int kExpressionCount = 4;
+
 // A frame of one picture with an optional key (the picture format's native value).
 inline std::unique_ptr<TZelkFrame> Frame(ZelkPicture picture, std::int32_t key = -1) {
   auto frame = std::make_unique<TZelkFrame>();

@@ -16,7 +16,6 @@ inline constexpr Place kKeyedPlace{240, 40, 80, 80};
 inline constexpr Place kSoftPlace{340, 40, 80, 80};
 inline constexpr Place kPhotoPlace{20, 220, 160, 120};
 inline constexpr Place kLayeredPlace{220, 220, 160, 128};
-inline constexpr Place kMissingPlace{420, 220, 80, 80};
 
 // The gallery's backdrop, as the title source gives it (0x00BBGGRR) and as a pixel.
 inline constexpr std::int32_t kBackdropColour = 0x302018;

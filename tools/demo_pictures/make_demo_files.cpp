@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     demo::WriteSettingsFiles(folder);
     demo::WriteCaptionFiles(folder);
     demo::WriteEffectsFiles(folder);
+    demo::WriteShowcaseFiles(folder);
   } catch (const std::exception& error) {
     std::cerr << "make_demo_files: " << error.what() << "\n";
     return 1;
