@@ -198,7 +198,10 @@ class TFfmpegAudioDecoder final : public TDecoder {
 std::unique_ptr<TDecoder> OpenFfmpegAudio(std::unique_ptr<TStream> stream) {
   // FFmpeg's notes about the streams it reads would go to the terminal; refusals reach the
   // player as errors.
-  av_log_set_level(AV_LOG_QUIET);
+  {
+    TFpGuard fp_guard;
+    av_log_set_level(AV_LOG_QUIET);
+  }
   return std::make_unique<TFfmpegAudioDecoder>(std::move(stream));
 }
 
