@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/cp932.h"
 #include "core/errors.h"
@@ -132,6 +134,34 @@ TEST_P(MovieFixtures, PlaysToItsEndAndARepeatStartsAgain) {
   EXPECT_FALSE(library.VideoIsEnd(movie));
   EXPECT_NEAR(library.VideoGetPosition(movie), 100, kFrameMs);
   EXPECT_EQ(FrameShown(*library.VideoPicture(movie), 64, 48), library.VideoGetPosition(movie) / kFrameMs);
+}
+
+// In a window the workers never hold up a call: a movie opened, played, sought and closed over
+// and over ends its workers each time, and the picture catches up with the clock.
+TEST(MovieInAWindow, WorkersEndWithTheMovieAndThePictureFollowsTheClock) {
+  TKestMediaLibrary library;
+  library.SetDecodeMode(DecodeMode::kWindow);
+  std::vector<std::int16_t> out(441 * 2);  // 10 ms a pull
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const MediaHandle movie = library.VidmanAdd(StreamOf(Fixture(round % 2 ? "asf" : "mpeg")), round % 3 == 0);
+    library.VideoPlay(movie);
+    library.VideoSetPosition(movie, 1000 + 100 * round);
+    // The seek decoded the first 2,048 frames of sound at once: these pulls never wait for more.
+    for (int pull = 0; pull < 4; ++pull) library.Mixer().Mix(out);
+    const std::int32_t position = library.VideoGetPosition(movie);
+    EXPECT_GE(position, 1000 + 100 * round);
+    library.VideoPause(movie);
+    int shown = -1;
+    for (int attempt = 0; attempt < 5000 && shown != position / kFrameMs; ++attempt) {
+      shown = FrameShown(*library.VideoPicture(movie), 64, 48);
+      if (shown != position / kFrameMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(shown, position / kFrameMs);
+    library.VidmanDel(movie);
+    EXPECT_EQ(library.VideoGetLen(movie), 0);
+  }
+  EXPECT_EQ(library.Mixer().UnderrunCount().pulls, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MovieFixtures,
