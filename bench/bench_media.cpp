@@ -9,7 +9,10 @@
 //   - a generated 640 x 480 movie (MPEG-1, 25 frames a second, a moving pattern), each frame
 //     decoded and converted to BGRX through our movie (stream I/O, demuxer queues, the frame of
 //     each time), against a bare libavformat + libavcodec + libswscale loop over the same bytes.
-//     Frames per second over 25 is how many times real time.
+//     Frames per second over 25 is how many times real time;
+//   - the output's pull with 8 looping Vorbis voices, paced at real time (one 1,024-frame pull
+//     every 23.2 ms): the wall time the pull takes when it decodes (inline) against when workers
+//     decode ahead and it only copies (window), with the underruns the window mode met.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -17,8 +20,10 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -27,6 +32,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "media/media_library.h"
 #include "media/midi_synth.h"
 #include "media/movie.h"
 #include "support/ffmpeg_fixtures.h"
@@ -130,6 +136,31 @@ void BM_VorbisOurStreams(benchmark::State& state) {
   state.SetItemsProcessed(frames);
 }
 BENCHMARK(BM_VorbisOurStreams)->Unit(benchmark::kMillisecond);
+
+// Arg 0: each pull decodes (kInline); arg 1: workers decode ahead, the pull copies (kWindow).
+void BM_PullEightVorbisVoices(benchmark::State& state) {
+  media::TKestMediaLibrary library;
+  library.SetDecodeMode(state.range(0) == 0 ? media::DecodeMode::kInline : media::DecodeMode::kWindow);
+  for (int i = 0; i < 8; ++i) {
+    const media::MediaHandle voice = library.OggmanAdd(std::make_unique<TMemoryStream>(TenSecondsOfVorbis(), "bench.ogg"), true);
+    library.OggSetAutoRepeat(voice, true);
+    library.OggSetPosition(voice, i * 1000);
+    library.OggPlay(voice);
+  }
+  std::vector<std::int16_t> out(kBlockFrames * 2);
+  const auto period = std::chrono::microseconds(kBlockFrames * 1000000 / 44100);
+  auto next = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    state.PauseTiming();
+    next += period;
+    std::this_thread::sleep_until(next);
+    state.ResumeTiming();
+    library.Mixer().Mix(out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["underrun_pulls"] = static_cast<double>(library.Mixer().UnderrunCount().pulls);
+}
+BENCHMARK(BM_PullEightVorbisVoices)->Arg(0)->Arg(1)->Iterations(200)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 struct Memory {
   const Bytes* bytes;

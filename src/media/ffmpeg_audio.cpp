@@ -15,6 +15,7 @@ extern "C" {
 #include "core/cp932.h"
 #include "core/errors.h"
 #include "media/ffmpeg_io.h"
+#include "media/fp_guard.h"
 
 namespace kest::media {
 
@@ -25,6 +26,7 @@ constexpr int kMaxRate = 384000;
 class TFfmpegAudioDecoder final : public TDecoder {
  public:
   explicit TFfmpegAudioDecoder(std::unique_ptr<TStream> stream) : stream_(std::move(stream)) {
+    TFpGuard fp_guard;
     name_ = cp932::ToUtf8Lenient(stream_->Name());
     io_ = MakeStreamIo(*stream_);
     if (!io_) Fail("out of memory");
@@ -63,12 +65,16 @@ class TFfmpegAudioDecoder final : public TDecoder {
     if (!Decode()) Fail("no sound could be decoded");
   }
 
-  ~TFfmpegAudioDecoder() override { Free(); }
+  ~TFfmpegAudioDecoder() override {
+    TFpGuard fp_guard;
+    Free();
+  }
 
   PcmFormat Format() const override { return {2, rate_, 16}; }
   std::int64_t LengthFrames() const override { return length_; }
 
   std::size_t Read(std::int16_t* stereo, std::size_t frames) override {
+    TFpGuard fp_guard;
     std::size_t done = 0;
     while (done < frames) {
       if (pending_offset_ >= pending_.size() / 2 && !Decode()) break;
@@ -83,6 +89,7 @@ class TFfmpegAudioDecoder final : public TDecoder {
 
   // Seeks to a key point before the frame, then decodes up to it.
   bool Seek(std::int64_t frame) override {
+    TFpGuard fp_guard;
     frame = length_ > 0 ? std::clamp<std::int64_t>(frame, 0, length_) : std::max<std::int64_t>(frame, 0);
     AVStream* audio = format_->streams[stream_index_];
     const std::int64_t target = av_rescale_q(frame, AVRational{1, rate_}, audio->time_base);
@@ -191,7 +198,10 @@ class TFfmpegAudioDecoder final : public TDecoder {
 std::unique_ptr<TDecoder> OpenFfmpegAudio(std::unique_ptr<TStream> stream) {
   // FFmpeg's notes about the streams it reads would go to the terminal; refusals reach the
   // player as errors.
-  av_log_set_level(AV_LOG_QUIET);
+  {
+    TFpGuard fp_guard;
+    av_log_set_level(AV_LOG_QUIET);
+  }
   return std::make_unique<TFfmpegAudioDecoder>(std::move(stream));
 }
 

@@ -395,7 +395,8 @@ std::unique_ptr<TDMediaItem> TCddaManager::MakeItem(const std::string& file_name
       const std::string extension = LowerExtension(track);
       handle = Context().library.VoiceAdd(extension == ".ogg"   ? OpenVorbis(std::move(stream))
                                           : extension == ".wav" ? OpenWav(std::move(stream))
-                                                                : OpenFfmpegAudio(std::move(stream)));
+                                                                : OpenFfmpegAudio(std::move(stream)),
+                                          extension != ".wav");
     } catch (const KestError& error) {
       Context().note(error.what());
     }

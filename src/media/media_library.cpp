@@ -12,21 +12,23 @@
 
 namespace kest::media {
 
+// WAV is read from memory-cheap PCM or ADPCM in the pull; Vorbis and FFmpeg's decoders are
+// the heavy ones and decode ahead.
 MediaHandle TKestMediaLibrary::OggmanAdd(std::unique_ptr<TStream> stream, bool is_ogg) {
-  std::unique_ptr<TDecoder> decoder = is_ogg ? OpenVorbis(std::move(stream)) : OpenWav(std::move(stream));
-  const MediaHandle handle = mixer_.Add(MakeRateConverter(std::move(decoder)));
-  if (handle == 0) throw KestError("too many sounds at once");
-  return handle;
+  if (is_ogg) return VoiceAdd(OpenVorbis(std::move(stream)), true);
+  return VoiceAdd(OpenWav(std::move(stream)), false);
 }
 
-MediaHandle TKestMediaLibrary::VoiceAdd(std::unique_ptr<TDecoder> decoder) {
-  const MediaHandle handle = mixer_.Add(MakeRateConverter(std::move(decoder)));
+MediaHandle TKestMediaLibrary::VoiceAdd(std::unique_ptr<TDecoder> decoder, bool ahead) {
+  std::unique_ptr<TRateConverter> source = MakeRateConverter(std::move(decoder));
+  if (ahead) source = DecodeAhead(std::move(source), decode_mode_);
+  const MediaHandle handle = mixer_.Add(std::move(source));
   if (handle == 0) throw KestError("too many sounds at once");
   return handle;
 }
 
 MediaHandle TKestMediaLibrary::WmpmanAdd(std::unique_ptr<TStream> whole_file) {
-  return VoiceAdd(OpenFfmpegAudio(std::move(whole_file)));
+  return VoiceAdd(OpenFfmpegAudio(std::move(whole_file)), true);
 }
 
 // ---- movies
@@ -62,9 +64,11 @@ MediaHandle TKestMediaLibrary::VidmanAdd(std::unique_ptr<TStream> stream, bool t
   video->movie = TMovie::Open(std::move(stream));
   video->to_surface = to_surface;
   if (std::unique_ptr<TDecoder> sound = TMovie::SoundDecoder(video->movie)) {
-    video->voice = mixer_.Add(MakeRateConverter(std::move(sound)));
+    // The sound's rewind moves the pictures too, so its worker never rewinds on its own.
+    video->voice = mixer_.Add(DecodeAhead(MakeRateConverter(std::move(sound)), decode_mode_, false));
     if (video->voice == 0) throw KestError("too many sounds at once");
   }
+  if (decode_mode_ != DecodeMode::kInline) video->movie->StartPictureWorker(decode_mode_ == DecodeMode::kWait);
   const MediaHandle handle = next_video_++;
   videos_.emplace(handle, std::move(video));
   return handle;
@@ -73,7 +77,8 @@ MediaHandle TKestMediaLibrary::VidmanAdd(std::unique_ptr<TStream> stream, bool t
 void TKestMediaLibrary::VidmanDel(MediaHandle handle) {
   const auto found = videos_.find(handle);
   if (found == videos_.end()) return;
-  if (found->second->voice) mixer_.Remove(found->second->voice);
+  if (found->second->voice) mixer_.Remove(found->second->voice);  // ends the sound's worker
+  found->second->movie->StopPictureWorker();
   videos_.erase(found);
 }
 

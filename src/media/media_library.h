@@ -12,6 +12,9 @@
 //     platform's millisecond tick, virtual in a headless run). Its picture is a BGRX frame, the
 //     frame of the clock's time. An overlay movie is drawn by the shell over the scene in the
 //     output (VisibleOverlays), a surface movie by its object into the scene.
+// Vorbis and Windows-Media sounds and movies decode ahead on worker threads when the decode
+// mode says so (decode_ahead.h): a movie's sound through its voice, its pictures through a
+// picture worker of the movie. Each worker belongs to its item and ends with it.
 // Booleans are answered as bool; the library's -1/0 convention is the caller's business.
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "media/decode_ahead.h"
 #include "media/mixer.h"
 #include "vfs/stream.h"
 
@@ -37,6 +41,10 @@ class TKestMediaLibrary {
   ~TKestMediaLibrary();
 
   TMixer& Mixer() { return mixer_; }
+
+  // How the items opened from now on decode (kInline until set).
+  void SetDecodeMode(DecodeMode mode) { decode_mode_ = mode; }
+  DecodeMode GetDecodeMode() const { return decode_mode_; }
 
   // Opens a stream as Ogg Vorbis (is_ogg) or WAV. Throws FormatError when the stream is refused.
   MediaHandle OggmanAdd(std::unique_ptr<TStream> stream, bool is_ogg);
@@ -57,8 +65,9 @@ class TKestMediaLibrary {
   bool OggGetAutoRepeat(MediaHandle handle) { return mixer_.Repeat(handle); }
   void OggSetAutoRepeat(MediaHandle handle, bool repeat) { mixer_.SetRepeat(handle, repeat); }
 
-  // Any other decoder (MIDI songs, CD tracks) as a voice, driven by the Ogg family's operations.
-  MediaHandle VoiceAdd(std::unique_ptr<TDecoder> decoder);
+  // Any other decoder (MIDI songs, CD tracks) as a voice, driven by the Ogg family's operations;
+  // `decode_ahead` for the decoders worth a worker.
+  MediaHandle VoiceAdd(std::unique_ptr<TDecoder> decoder, bool decode_ahead = false);
 
   // A Windows-Media sound file (the whole file in memory) as a voice. Throws FormatError when
   // it is refused (no sound stream, truncated, empty).
@@ -126,6 +135,7 @@ class TKestMediaLibrary {
   }
 
   TMixer mixer_;
+  DecodeMode decode_mode_ = DecodeMode::kInline;
   std::function<std::uint32_t()> tick_;
   std::map<MediaHandle, std::unique_ptr<Video>> videos_;
   MediaHandle next_video_ = 1;  // never reused: a freed movie's handle finds nothing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "media/fp_guard.h"
 
 namespace kest::media {
 
@@ -30,12 +31,14 @@ struct TMidiSynth::Impl {
   fluid_synth_t* synth = nullptr;
   std::vector<float> buffer = std::vector<float>(2 * 1024);
   ~Impl() {
+    TFpGuard fp_guard;
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
   }
 };
 
 TMidiSynth::TMidiSynth(const std::string& sound_font) : impl_(std::make_unique<Impl>()) {
+  TFpGuard fp_guard;
   // FluidSynth's own log would write to the terminal; faults reach us as return values.
   for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
     fluid_set_log_function(level, nullptr, nullptr);
@@ -53,9 +56,13 @@ TMidiSynth::TMidiSynth(const std::string& sound_font) : impl_(std::make_unique<I
 
 TMidiSynth::~TMidiSynth() = default;
 
-void TMidiSynth::Reset() { fluid_synth_system_reset(impl_->synth); }
+void TMidiSynth::Reset() {
+  TFpGuard fp_guard;
+  fluid_synth_system_reset(impl_->synth);
+}
 
 void TMidiSynth::Send(const MidiEvent& event) {
+  TFpGuard fp_guard;
   fluid_synth_t* synth = impl_->synth;
   const int channel = event.status & 0x0F;
   switch (event.status & 0xF0) {
@@ -76,6 +83,7 @@ void TMidiSynth::Send(const MidiEvent& event) {
 // Rendered as floats and rounded here: FluidSynth's own 16-bit output adds dither, which would
 // put noise into silence and make two renders of the same song differ.
 void TMidiSynth::Render(std::int16_t* stereo, std::size_t frames) {
+  TFpGuard fp_guard;
   while (frames) {
     const std::size_t count = std::min<std::size_t>(frames, impl_->buffer.size() / 2);
     float* out = impl_->buffer.data();
@@ -88,12 +96,14 @@ void TMidiSynth::Render(std::int16_t* stereo, std::size_t frames) {
 }
 
 int TMidiSynth::Program(int channel) {
+  TFpGuard fp_guard;
   int font = 0, bank = 0, program = 0;
   fluid_synth_get_program(impl_->synth, channel, &font, &bank, &program);
   return program;
 }
 
 int TMidiSynth::Controller(int channel, int number) {
+  TFpGuard fp_guard;
   int value = 0;
   fluid_synth_get_cc(impl_->synth, channel, number, &value);
   return value;

@@ -110,12 +110,24 @@ std::int64_t TMixer::PositionFrames(VoiceId id) {
 }
 
 bool TMixer::Seek(VoiceId id, std::int64_t frame) {
-  std::lock_guard guard(lock_);
+  std::unique_lock guard(lock_);
   Voice* voice = Find(id);
   if (!voice) return false;
   frame = std::clamp<std::int64_t>(frame, 0, voice->source->LengthFrames());
   voice->ended = false;
-  if (!voice->source->Seek(frame)) return false;
+  TRateConverter* const source = voice->source.get();
+  if (source->ThreadSafe()) {
+    // A source that decodes ahead seeks outside the lock: the pulls go on meanwhile. Voices
+    // are added and removed on this thread only, so the source stays.
+    guard.unlock();
+    if (!source->Seek(frame)) return false;
+    guard.lock();
+    voice = Find(id);
+    if (!voice) return false;
+    voice->ended = false;
+  } else if (!source->Seek(frame)) {
+    return false;
+  }
   voice->position = frame;
   return true;
 }
@@ -156,7 +168,10 @@ std::int32_t TMixer::Pan(VoiceId id) {
 
 void TMixer::SetRepeat(VoiceId id, bool repeat) {
   std::lock_guard guard(lock_);
-  if (Voice* voice = Find(id)) voice->repeat = repeat;
+  if (Voice* voice = Find(id)) {
+    voice->repeat = repeat;
+    voice->source->SetRepeat(repeat);
+  }
 }
 
 bool TMixer::Repeat(VoiceId id) {
@@ -180,10 +195,21 @@ std::uint64_t TMixer::FramesMixed() {
   return frames_mixed_;
 }
 
+std::uint64_t TMixer::PullCount() {
+  std::lock_guard guard(lock_);
+  return pulls_;
+}
+
+TMixer::Underruns TMixer::UnderrunCount() {
+  std::lock_guard guard(lock_);
+  return underruns_;
+}
+
 // Reads the voice's next frames and adds them, at its gains, to the sum. At the end of the
 // source a repeating voice starts again at 0 (a source of length 0 does not spin), any other
-// stops and latches its end.
-void TMixer::MixVoice(Voice& voice, std::size_t frames) {
+// stops and latches its end. A source that has not decoded far enough leaves the rest silent
+// and answers the frames it missed; the voice plays on from there at the next pull.
+std::size_t TMixer::MixVoice(Voice& voice, std::size_t frames) {
   std::size_t done = 0;
   bool restarted = false;
   while (done < frames) {
@@ -197,7 +223,8 @@ void TMixer::MixVoice(Voice& voice, std::size_t frames) {
     done += got;
     voice.position += static_cast<std::int64_t>(got);
     if (done == frames) break;
-    if (voice.repeat && !(restarted && got == 0) && voice.source->Seek(0)) {
+    if (voice.source->Starved()) return frames - done;
+    if (voice.repeat && !(restarted && got == 0) && voice.source->Rewind()) {
       restarted = got == 0;
       voice.position = 0;
       continue;
@@ -206,6 +233,7 @@ void TMixer::MixVoice(Voice& voice, std::size_t frames) {
     voice.ended = true;
     break;
   }
+  return 0;
 }
 
 void TMixer::Mix(std::span<std::int16_t> out) {
@@ -213,12 +241,18 @@ void TMixer::Mix(std::span<std::int16_t> out) {
   const std::size_t frames = out.size() / 2;
   sum_.assign(frames * 2, 0);
   if (scratch_.size() < frames * 2) scratch_.resize(frames * 2);
+  std::uint64_t missed = 0;
   for (Voice& voice : voices_)
-    if (voice.used && voice.state == VoiceState::kPlaying) MixVoice(voice, frames);
+    if (voice.used && voice.state == VoiceState::kPlaying) missed += MixVoice(voice, frames);
+  if (missed > 0) {
+    ++underruns_.pulls;
+    underruns_.frames += missed;
+  }
   const std::int64_t master = master_;
   for (std::size_t i = 0; i < frames * 2; ++i)
     out[i] = Saturate(master == kUnityGain ? sum_[i] : (sum_[i] * master) >> 15);
   frames_mixed_ += frames;
+  ++pulls_;
 }
 
 }  // namespace kest::media

@@ -1,8 +1,10 @@
 #pragma once
 // The player's own mixer: every sound that plays is a voice here, and the one sound output pulls
 // mixed 44,100 Hz 16-bit stereo from Mix. One lock guards the voices; the output's thread takes
-// it for each pull and the user-interface thread for each change. Decoding happens inside the
-// pull, so a headless pull has every frame it needs and repeats exactly.
+// it for each pull and the user-interface thread for each change. A voice's source either
+// decodes inside the pull or decodes ahead on a worker of its own (decode_ahead.h); in a window
+// such a source may not have the frames a pull wants, and the mixer plays silence for them and
+// counts an underrun.
 //
 // Levels are in hundredths of a decibel (0 full, negative quieter): gain = 10^(level / 2000),
 // silent at -10000 and below, never above 0 dB. A pan p > 0 lowers the left channel by p
@@ -66,6 +68,15 @@ class TMixer {
   // Frames mixed since the mixer was made.
   std::uint64_t FramesMixed();
 
+  // Pulls in which a playing voice's source had not decoded the frames wanted (they were
+  // played as silence), and those frames summed over the voices.
+  struct Underruns {
+    std::uint64_t pulls = 0;
+    std::uint64_t frames = 0;
+  };
+  Underruns UnderrunCount();
+  std::uint64_t PullCount();  // calls of Mix
+
  private:
   struct Voice {
     std::uint32_t generation = 0;
@@ -80,12 +91,14 @@ class TMixer {
     std::int64_t position = 0;  // output frames
   };
   Voice* Find(VoiceId id);  // under the lock
-  void MixVoice(Voice& voice, std::size_t frames);
+  std::size_t MixVoice(Voice& voice, std::size_t frames);  // answers the frames it missed
 
   std::mutex lock_;
   std::vector<Voice> voices_;
   std::int32_t master_ = kUnityGain;
   std::uint64_t frames_mixed_ = 0;
+  Underruns underruns_;
+  std::uint64_t pulls_ = 0;
   std::vector<std::int32_t> sum_;
   std::vector<std::int16_t> scratch_;
 };

@@ -10,12 +10,15 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <thread>
 
 #include "core/cp932.h"
 #include "core/errors.h"
 #include "media/ffmpeg_io.h"
+#include "media/fp_guard.h"
 
 namespace kest::media {
 
@@ -26,6 +29,8 @@ constexpr int kMaxSoundRate = 384000;
 // this (or has no packets of the other stream at all) drops the oldest.
 constexpr std::size_t kMaxQueuedPackets = 4096;
 constexpr int kMaxRejectedPackets = 8;
+// Pictures the worker decodes ahead at most.
+constexpr std::size_t kAheadPictures = 4;
 
 struct PacketQueue {
   std::deque<AVPacket*> packets;
@@ -85,6 +90,7 @@ struct TMovie::Impl {
   std::int64_t sound_length = 0;
 
   ~Impl() {
+    TFpGuard fp_guard;
     video.queue.Clear();
     audio.queue.Clear();
     av_frame_free(&shown);
@@ -198,6 +204,18 @@ struct TMovie::Impl {
 
   int audio_rate() const { return audio.codec ? audio.codec->sample_rate : 0; }
 
+  // A decoded frame as B, G, R, X rows; black when its size is not the movie's.
+  void ToBgrx(const AVFrame* frame, int width, int height, std::vector<std::uint8_t>& out) {
+    out.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    if (frame->width != width || frame->height != height) return;
+    scaler = sws_getCachedContext(scaler, width, height, static_cast<AVPixelFormat>(frame->format), width, height,
+                                  AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!scaler) return;
+    std::uint8_t* planes[] = {out.data()};
+    const int pitches[] = {width * 4};
+    sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, pitches);
+  }
+
   // The movie's length in ms: where its last packet of pictures or sound ends, read from the
   // packets after the last key frame (containers that estimate their duration from the bit
   // rate miss by frames), else the container's duration. The demuxer is back at the start after.
@@ -231,11 +249,87 @@ struct TMovie::Impl {
   }
 };
 
+// The picture worker's side: the pictures decoded ahead and the one shown. The queue holds
+// the pictures after the shown one in order; a seek puts the picture of its time first, marked
+// to be shown whatever the clock says (as the seek itself shows it without a worker).
+struct TMovie::Ahead {
+  struct Picture {
+    std::int64_t ms = 0;
+    std::vector<std::uint8_t> bgrx;
+    bool jump = false;
+  };
+  bool wait = false;
+  std::mutex lock;  // everything below; taken after the movie's lock, never before it
+  std::condition_variable wake, ready;
+  std::deque<Picture> queue;
+  bool ended = false;  // the worker met the last picture (until a seek)
+  bool stop = false;
+  std::int64_t shown_ms = 0;
+  std::vector<std::uint8_t> shown;
+  std::thread worker;
+  void TakeJump();  // under the lock
+};
+
 TMovie::TMovie(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-TMovie::~TMovie() = default;
+TMovie::~TMovie() { StopPictureWorker(); }
+
+void TMovie::StartPictureWorker(bool wait) {
+  if (ahead_) return;
+  auto ahead = std::make_unique<Ahead>();
+  ahead->wait = wait;
+  {
+    std::lock_guard guard(lock_);
+    TFpGuard fp_guard;
+    Impl& m = *impl_;
+    ahead->shown_ms = m.shown_ms;
+    m.ToBgrx(m.shown, width_, height_, ahead->shown);
+  }
+  ahead_ = std::move(ahead);
+  ahead_->worker = std::thread([this] { WorkPictures(); });
+}
+
+void TMovie::StopPictureWorker() {
+  if (!ahead_ || !ahead_->worker.joinable()) return;
+  {
+    std::lock_guard guard(ahead_->lock);
+    ahead_->stop = true;
+  }
+  ahead_->wake.notify_all();
+  ahead_->ready.notify_all();
+  ahead_->worker.join();
+}
+
+void TMovie::WorkPictures() {
+  Ahead& a = *ahead_;
+  while (true) {
+    {
+      std::unique_lock wait(a.lock);
+      a.wake.wait(wait, [&a] { return a.stop || (!a.ended && a.queue.size() < kAheadPictures); });
+      if (a.stop) return;
+    }
+    std::lock_guard guard(lock_);
+    TFpGuard fp_guard;
+    Impl& m = *impl_;
+    Ahead::Picture picture;
+    bool got = true;
+    if (m.has_next) {  // the picture after a seek's, decoded by the seek
+      m.has_next = false;
+      picture.ms = m.next_ms;
+    } else {
+      got = m.DecodeVideo(m.next, picture.ms);
+    }
+    if (got) m.ToBgrx(m.next, width_, height_, picture.bgrx);
+    failed_.store(m.failed);
+    std::lock_guard queue(a.lock);
+    if (got) a.queue.push_back(std::move(picture));
+    else a.ended = true;
+    a.ready.notify_all();
+  }
+}
 
 std::shared_ptr<TMovie> TMovie::Open(std::unique_ptr<TStream> stream) {
+  TFpGuard fp_guard;
   av_log_set_level(AV_LOG_QUIET);
   auto impl = std::make_unique<Impl>();
   impl->name = cp932::ToUtf8Lenient(stream->Name());
@@ -305,11 +399,36 @@ std::shared_ptr<TMovie> TMovie::Open(std::unique_ptr<TStream> stream) {
   movie->audio_index_ = m.audio.index;
   movie->audio_rate_ = m.audio_rate();
   m.sound_length = movie->audio_rate_ > 0 ? movie->length_ms_ * movie->audio_rate_ / 1000 : 0;
+  movie->failed_.store(m.failed);
   return movie;
 }
 
 bool TMovie::ShowFrameAt(std::int64_t ms) {
+  if (ahead_) {
+    Ahead& a = *ahead_;
+    std::unique_lock queue(a.lock);
+    bool changed = false;
+    while (true) {
+      if (a.queue.empty()) {
+        if (a.wait && !a.ended && !a.stop) {
+          a.wake.notify_one();  // it may have stopped at a full queue that this call emptied
+          a.ready.wait(queue);
+          continue;
+        }
+        break;
+      }
+      Ahead::Picture& next = a.queue.front();
+      if (!next.jump && next.ms > ms) break;
+      changed = changed || !next.jump;
+      a.shown = std::move(next.bgrx);
+      a.shown_ms = next.ms;
+      a.queue.pop_front();
+    }
+    if (a.queue.size() < kAheadPictures) a.wake.notify_one();
+    return changed;
+  }
   std::lock_guard guard(lock_);
+  TFpGuard fp_guard;
   Impl& m = *impl_;
   bool changed = false;
   while (true) {
@@ -325,42 +444,67 @@ bool TMovie::ShowFrameAt(std::int64_t ms) {
     m.picture_current = false;
     changed = true;
   }
+  failed_.store(m.failed);
   return changed;
 }
 
+// With a worker: a seek's picture is the one shown as soon as the seek returned.
+void TMovie::Ahead::TakeJump() {
+  if (queue.empty() || !queue.front().jump) return;
+  shown = std::move(queue.front().bgrx);
+  shown_ms = queue.front().ms;
+  queue.pop_front();
+  wake.notify_one();
+}
+
 std::int64_t TMovie::FrameMs() {
+  if (ahead_) {
+    std::lock_guard queue(ahead_->lock);
+    ahead_->TakeJump();
+    return ahead_->shown_ms;
+  }
   std::lock_guard guard(lock_);
   return impl_->shown_ms;
 }
 
 const std::vector<std::uint8_t>& TMovie::Picture() {
+  if (ahead_) {  // the picture shown changes only in the calls that show pictures, on this thread
+    std::lock_guard queue(ahead_->lock);
+    ahead_->TakeJump();
+    return ahead_->shown;
+  }
   std::lock_guard guard(lock_);
+  TFpGuard fp_guard;
   Impl& m = *impl_;
-  if (m.picture_current) return m.picture;
+  if (!m.picture_current) m.ToBgrx(m.shown, width_, height_, m.picture);
   m.picture_current = true;
-  m.picture.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
-  const AVFrame* frame = m.shown;
-  if (frame->width != width_ || frame->height != height_) return m.picture;  // a changed size shows black
-  m.scaler = sws_getCachedContext(m.scaler, width_, height_, static_cast<AVPixelFormat>(frame->format), width_, height_,
-                                  AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
-  if (!m.scaler) return m.picture;
-  std::uint8_t* planes[] = {m.picture.data()};
-  const int pitches[] = {width_ * 4};
-  sws_scale(m.scaler, frame->data, frame->linesize, 0, height_, planes, pitches);
   return m.picture;
 }
 
-bool TMovie::Failed() {
-  std::lock_guard guard(lock_);
-  return impl_->failed;
-}
+bool TMovie::Failed() { return failed_.load(); }
 
 void TMovie::Seek(std::int64_t ms) {
   std::lock_guard guard(lock_);
-  SeekLocked(ms);
+  const bool found = SeekLocked(ms);
+  failed_.store(impl_->failed);
+  if (!ahead_) return;
+  Ahead::Picture picture;
+  if (found) {
+    TFpGuard fp_guard;
+    picture.ms = impl_->shown_ms;
+    picture.jump = true;
+    impl_->ToBgrx(impl_->shown, width_, height_, picture.bgrx);
+  }
+  std::lock_guard queue(ahead_->lock);
+  ahead_->queue.clear();
+  ahead_->ended = false;
+  if (found) ahead_->queue.push_back(std::move(picture));
+  ahead_->wake.notify_one();
+  ahead_->ready.notify_all();
 }
 
-void TMovie::SeekLocked(std::int64_t ms) {
+bool TMovie::SeekLocked(std::int64_t ms) {
+  TFpGuard fp_guard;
   Impl& m = *impl_;
   ms = std::clamp<std::int64_t>(ms, 0, length_ms_);
   const std::int64_t target = m.origin + ms * 1000;
@@ -379,6 +523,7 @@ void TMovie::SeekLocked(std::int64_t ms) {
   m.has_next = false;
   // The frame of `ms` becomes the one shown (the picture seen before stays until then).
   m.has_shown = false;
+  bool found = false;
   while (true) {
     if (!m.DecodeVideo(m.next, m.next_ms)) break;
     if (m.has_shown && m.next_ms > ms) {
@@ -388,16 +533,19 @@ void TMovie::SeekLocked(std::int64_t ms) {
     std::swap(m.shown, m.next);
     m.shown_ms = m.next_ms;
     m.has_shown = true;
+    found = true;
   }
   if (!m.has_shown) m.has_shown = true;  // past the last frame: the old picture stays
   m.picture_current = false;
   m.sound.clear();
   m.sound_offset = 0;
   m.sound_position = audio_rate_ > 0 ? ms * audio_rate_ / 1000 : 0;
+  return found;
 }
 
 std::size_t TMovie::ReadSound(std::int16_t* stereo, std::size_t frames) {
   std::lock_guard guard(lock_);
+  TFpGuard fp_guard;
   Impl& m = *impl_;
   if (m.failed) return 0;
   std::size_t done = 0;
@@ -425,6 +573,7 @@ std::size_t TMovie::ReadSound(std::int16_t* stereo, std::size_t frames) {
     done += count;
     m.sound_position += static_cast<std::int64_t>(count);
   }
+  failed_.store(m.failed);
   return done;
 }
 

@@ -4,8 +4,13 @@
 //
 // One demuxer feeds both streams. Packets of the stream not being decoded wait in a queue of
 // their own, so the pictures (pulled by the user-interface thread) and the sound (pulled by the
-// mixer) may run at different paces. One lock guards everything; decoding happens inside the
-// call that needs it, so a headless run repeats exactly.
+// mixer) may run at different paces. One lock guards the decoders. Without a picture worker the
+// pictures are decoded inside the call that needs them; with one (StartPictureWorker) a thread
+// decodes them ahead, converted to BGRX, into a queue of a few pictures, and ShowFrameAt takes
+// from the queue under a lock of its own, never waiting on a decode unless it is asked to wait
+// (a headless run, which then shows exactly what it shows without the worker). The sound is
+// decoded ahead by the mixer's voice (decode_ahead.h), so the sound pull never waits on the
+// movie's lock either.
 //
 // Times are milliseconds from the movie's start (the container's start time is taken off). The
 // picture at time t is the last frame whose time is at or before t; the first frame shows from 0.
@@ -17,6 +22,7 @@
 // larger than 4,096 × 4,096 (or empty), a codec FFmpeg lacks, no first picture. A fault later on
 // (a read error, data the decoder rejects) ends the movie there, as at its end.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -63,12 +69,21 @@ class TMovie {
   // A decoder for the mixer over the movie's sound; none for a movie without sound.
   static std::unique_ptr<TDecoder> SoundDecoder(std::shared_ptr<TMovie> movie);
 
+  // Pictures decoded ahead on a worker (see above); `wait`: ShowFrameAt waits for every picture
+  // it needs. Called at most once; the worker ends with StopPictureWorker or the movie.
+  void StartPictureWorker(bool wait);
+  void StopPictureWorker();
+
  private:
   struct Impl;
+  struct Ahead;
   explicit TMovie(std::unique_ptr<Impl> impl);
-  void SeekLocked(std::int64_t ms);
+  bool SeekLocked(std::int64_t ms);  // true when a picture of `ms` was decoded
+  void WorkPictures();
 
   std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Ahead> ahead_;
+  std::atomic<bool> failed_{false};  // impl_->failed, readable without the lock
   std::mutex lock_;
   int width_ = 0;
   int height_ = 0;

@@ -42,6 +42,18 @@ class TRateConverter {
   // Moves to an output frame (44,100 Hz).
   virtual bool Seek(std::int64_t output_frame) = 0;
   virtual std::int64_t LengthFrames() const = 0;  // at 44,100 Hz
+
+  // Back to frame 0 when a repeating voice reached its end (during a pull: a source that
+  // decodes ahead may answer at once and move on its worker).
+  virtual bool Rewind() { return Seek(0); }
+  // True when the last short Read was for want of decoded frames, not the end: the mixer plays
+  // the rest as silence (an underrun) and reads on at the next pull.
+  virtual bool Starved() const { return false; }
+  // The voice repeats: a source that decodes ahead may go on at frame 0 after its end.
+  virtual void SetRepeat(bool /*repeat*/) {}
+  // Seek may run while another thread reads: the mixer then seeks outside its lock, so a pull
+  // never waits on a seek's decoding.
+  virtual bool ThreadSafe() const { return false; }
 };
 
 std::unique_ptr<TRateConverter> MakeRateConverter(std::unique_ptr<TDecoder> decoder);

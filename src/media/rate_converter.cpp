@@ -10,6 +10,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "media/fp_guard.h"
 #include "media/pcm.h"
 
 namespace kest::media {
@@ -89,11 +90,16 @@ class TResampler final : public TRateConverter {
  public:
   explicit TResampler(std::unique_ptr<TDecoder> decoder) : decoder_(std::move(decoder)) {
     rate_ = decoder_->Format().rate;
+    TFpGuard fp_guard;
     Start();
   }
-  ~TResampler() override { swr_free(&swr_); }
+  ~TResampler() override {
+    TFpGuard fp_guard;
+    swr_free(&swr_);
+  }
 
   std::size_t Read(std::int16_t* stereo, std::size_t frames) override {
+    TFpGuard fp_guard;
     std::size_t done = 0;
     while (done < frames) {
       std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(stereo + 2 * done)};
@@ -121,6 +127,7 @@ class TResampler final : public TRateConverter {
   bool Seek(std::int64_t frame) override {
     const std::int64_t source = frame * rate_ / kOutputRate;
     if (!decoder_->Seek(source)) return false;
+    TFpGuard fp_guard;
     Start();
     return true;
   }

@@ -9,6 +9,7 @@
 
 #include "core/cp932.h"
 #include "core/errors.h"
+#include "media/fp_guard.h"
 
 namespace kest::media {
 
@@ -53,6 +54,7 @@ struct VorbisFile {
   VorbisFile(const VorbisFile&) = delete;
   VorbisFile& operator=(const VorbisFile&) = delete;
   ~VorbisFile() {
+    TFpGuard fp_guard;
     if (opened) ov_clear(&file);
   }
 };
@@ -60,6 +62,7 @@ struct VorbisFile {
 class TVorbisDecoder final : public TDecoder {
  public:
   explicit TVorbisDecoder(std::unique_ptr<TStream> stream) : stream_(std::move(stream)) {
+    TFpGuard fp_guard;
     const std::string name = cp932::ToUtf8Lenient(stream_->Name());
     if (stream_->Size() == 0) throw FormatError(name, 0, "an empty file is not Ogg Vorbis");
     const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
@@ -84,6 +87,7 @@ class TVorbisDecoder final : public TDecoder {
   std::int64_t LengthFrames() const override { return length_; }
 
   std::size_t Read(std::int16_t* stereo, std::size_t frames) override {
+    TFpGuard fp_guard;
     std::size_t done = 0;
     const int channels = format_.channels;
     while (done < frames && !ended_) {
@@ -126,6 +130,7 @@ class TVorbisDecoder final : public TDecoder {
   }
 
   bool Seek(std::int64_t frame) override {
+    TFpGuard fp_guard;
     frame = std::clamp<std::int64_t>(frame, 0, length_);
     pending_begin_ = pending_count_ = 0;
     ended_ = false;

@@ -18,6 +18,7 @@ MediaRun::MediaRun(PlayerSession& session, platform::Platform& platform, MediaRu
   TKestBaseList& scene = session_.Scene();
   // Movies without sound run on the platform's tick (virtual in a headless run).
   library_.SetTick([this] { return platform_.Tick(); });
+  library_.SetDecodeMode(options.decode_mode);
   managers_ = std::make_unique<media::TMediaManagers>(
       session_.Files(), library_, [&scene](const std::string& note) { scene.Note(note); },
       media::SoundOptions{.direct_sound = options.direct_sound, .delay_time = options.delay_time});
@@ -85,6 +86,12 @@ void MediaRun::AfterFrame() {
     Pull(block);
     clock_frames_ += frames;
   }
+}
+
+std::string MediaRun::UnderrunReport() {
+  const media::TMixer::Underruns count = library_.Mixer().UnderrunCount();
+  return "sound underruns: " + std::to_string(count.pulls) + " of " + std::to_string(library_.Mixer().PullCount()) +
+         " pulls, " + std::to_string(count.frames) + " frames of silence";
 }
 
 std::string MediaRun::FinishAudioOut() {

@@ -26,6 +26,8 @@ struct MediaRunOptions {
   bool direct_sound = true;  // game.ini's "DirectSound": library voices, else the own wave output
   std::int32_t delay_time = 500;  // game.ini's "DelayTime": the own wave output's block length
   std::string audio_out;     // a headless run's WAV file of the mixed output, or empty
+  // Headless: kWait, so the pulls repeat exactly; in a window: kWindow.
+  media::DecodeMode decode_mode = media::DecodeMode::kWait;
 };
 
 class MediaRun {
@@ -43,6 +45,8 @@ class MediaRun {
   void AfterFrame();
   // Ends the --audio-out file (its header gets the sizes); the error text (UTF-8), or "".
   std::string FinishAudioOut();
+  // The line --underruns prints: the pulls that played silence for want of decoded sound.
+  std::string UnderrunReport();
 
   media::TMediaManagers& Managers() { return *managers_; }
   media::TKestMediaLibrary& Library() { return library_; }

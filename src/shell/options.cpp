@@ -124,6 +124,8 @@ ParsedOptions ParseOptions(std::span<const std::string> arguments) {
       options.fullscreen = true;
     } else if (argument == "--no-network") {
       options.no_network = true;
+    } else if (argument == "--underruns") {
+      options.underruns = true;
     } else if (argument.starts_with("--")) {
       parsed.error = "unknown option " + argument;
     } else {
@@ -191,6 +193,9 @@ Options:
                        16-bit, stereo, one sample frame per 1/44,100 s of virtual time
   --memory-every N     after every N frames, one line on standard error with the player's
                        resident memory (for soak runs)
+  --underruns          at exit, one line on standard error: the sound output's pulls that met
+                       a sound not yet decoded and played silence for it (a window only;
+                       headless pulls wait for every decode, so the count is 0)
   --save-dir DIR       keep "save.dat" in DIR instead of the game folder
   --screenshot-dir DIR where Alt+S and F12 write screenshots (default:
                        $XDG_PICTURES_DIR/kestplayer, else ~/Pictures/kestplayer)

@@ -44,6 +44,7 @@ struct PlayerOptions {
   std::string screenshot_dir;  // --screenshot-dir DIR: where the screenshot key writes
   std::string settings;        // --settings FILE: the player's own settings (volume, mute)
   std::uint32_t memory_every = 0;  // --memory-every N: the resident memory after every N frames
+  bool underruns = false;  // --underruns: at exit, the sound pulls that lacked decoded sound
   std::uint32_t scale = 1;
   bool fullscreen = false;
   bool no_network = false;  // --no-network: fetches fail at once, OpenUrl opens nothing

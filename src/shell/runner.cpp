@@ -194,7 +194,9 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
   try {
     media.emplace(*session, platform, MediaRunOptions{.direct_sound = sound.direct_sound,
                                                        .delay_time = sound.delay_time,
-                                                       .audio_out = options.audio_out});
+                                                       .audio_out = options.audio_out,
+                                                       .decode_mode = options.headless ? media::DecodeMode::kWait
+                                                                                       : media::DecodeMode::kWindow});
   } catch (const std::runtime_error& error) {
     err << "kestplayer: " << ErrorText(error) << '\n';
     return kExitFailed;
@@ -276,6 +278,7 @@ int RunPlayer(const PlayerOptions& options, const std::string& program_folder, s
     err << "kestplayer: " << why << '\n';
     status = kExitFailed;
   }
+  if (options.underruns) err << "kestplayer: " << media->UnderrunReport() << '\n';
   media.reset();  // "MediaFinal"
   if (trace) trace->Flush();
   if (text_out) text_out->Flush();

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 #include "e2e_support.h"
+#include "support/sound_fixtures.h"
 
 namespace kest::testing {
 namespace {
@@ -86,6 +89,28 @@ TEST_F(TitleRun, TheTraceGoesToStandardOutputForADashAndPageNamesBecomeUtf8) {
                                     folder_.Path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "00000014 : start.ksb(1)\n00000014 : ページ.ksb(1)\n");
+}
+
+// --underruns prints one line at exit. Headless, every pull waits for the worker decoding the
+// Ogg loop ahead, so a loop shorter than a pull's worth of frames plays on every pull and none
+// is an underrun.
+TEST_F(TitleRun, UnderrunsArePrintedAtExitAndAHeadlessRunHasNone) {
+  WriteTitle({{"start.kss", "Sound PR_NAME: \"bgm\", PR_SOURCE: \"loop.ogg\", PR_REPEAT: TRUE\nWait 2000\n"}});
+  Compile();
+  folder_.Write("game/loop.ogg", test::EncodeVorbis(2, 44100, test::Sine(44100, 2, 441, 8000, 441)));
+  const ProgramRun run = Play({"--frames", "50", "--underruns", "--audio-out", folder_.File("out.wav")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("kestplayer: sound underruns: 0 of 50 pulls, 0 frames of silence\n"));
+  const Bytes wav = folder_.Read("out.wav");
+  ASSERT_EQ(wav.size(), 44u + 50 * 16 * 441 / 10 * 4);
+  std::vector<std::int16_t> samples((wav.size() - 44) / 2);
+  std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+  // From the second frame on the loop sounds without a gap: every 10 ms holds its peak.
+  for (std::size_t at = 706; at + 441 <= samples.size() / 2; at += 441) {
+    const std::vector<std::int16_t> part(samples.begin() + static_cast<std::ptrdiff_t>(at) * 2,
+                                         samples.begin() + static_cast<std::ptrdiff_t>(at + 441) * 2);
+    EXPECT_NEAR(test::Peak(part, 2, 0), 8000, 300) << at;
+  }
 }
 
 TEST_F(TitleRun, TheSeedMakesRandomNumbersRepeatable) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "core/cp932.h"
 #include "core/errors.h"
@@ -50,10 +52,17 @@ double Rms(const std::vector<std::int16_t>& samples) {
   return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-class MovieFixtures : public ::testing::TestWithParam<const char*> {};
+// Each fixture decoded in the call that needs it, and decoded ahead by workers with every call
+// waiting for what it needs (as a headless run does): both must show and sound the same.
+class MovieFixtures : public ::testing::TestWithParam<std::tuple<const char*, DecodeMode>> {
+ protected:
+  static const Bytes& Movie() { return Fixture(std::get<0>(GetParam())); }
+  static DecodeMode Mode() { return std::get<1>(GetParam()); }
+};
 
 TEST_P(MovieFixtures, SizeLengthAndTheFrameOfEachTime) {
-  const std::shared_ptr<TMovie> movie = TMovie::Open(StreamOf(Fixture(GetParam())));
+  const std::shared_ptr<TMovie> movie = TMovie::Open(StreamOf(Movie()));
+  if (Mode() != DecodeMode::kInline) movie->StartPictureWorker(true);
   EXPECT_EQ(movie->Width(), 64);
   EXPECT_EQ(movie->Height(), 48);
   EXPECT_NEAR(static_cast<double>(movie->LengthMs()), 2000.0, kFrameMs);
@@ -75,7 +84,8 @@ TEST_P(MovieFixtures, SizeLengthAndTheFrameOfEachTime) {
 // a pull reached a new frame, and the picture read is the frame of the position.
 TEST_P(MovieFixtures, ClockFollowsThePulledSoundAndNeedPaintOnlyAfterANewPicture) {
   TKestMediaLibrary library;
-  const MediaHandle movie = library.VidmanAdd(StreamOf(Fixture(GetParam())), true);
+  library.SetDecodeMode(Mode());
+  const MediaHandle movie = library.VidmanAdd(StreamOf(Movie()), true);
   ASSERT_NE(movie, 0);
   EXPECT_EQ(library.VideoGetSourceWidth(movie), 64);
   EXPECT_EQ(library.VideoGetSourceHeight(movie), 48);
@@ -105,7 +115,8 @@ TEST_P(MovieFixtures, ClockFollowsThePulledSoundAndNeedPaintOnlyAfterANewPicture
 
 TEST_P(MovieFixtures, PlaysToItsEndAndARepeatStartsAgain) {
   TKestMediaLibrary library;
-  const MediaHandle movie = library.VidmanAdd(StreamOf(Fixture(GetParam())), false);
+  library.SetDecodeMode(Mode());
+  const MediaHandle movie = library.VidmanAdd(StreamOf(Movie()), false);
   library.VideoSetPosition(movie, 1900);
   EXPECT_EQ(FrameShown(*library.VideoPicture(movie), 64, 48), 1900 / kFrameMs);
   library.VideoPlay(movie);
@@ -125,7 +136,37 @@ TEST_P(MovieFixtures, PlaysToItsEndAndARepeatStartsAgain) {
   EXPECT_EQ(FrameShown(*library.VideoPicture(movie), 64, 48), library.VideoGetPosition(movie) / kFrameMs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, MovieFixtures, ::testing::Values("asf", "mpeg"));
+// In a window the workers never hold up a call: a movie opened, played, sought and closed over
+// and over ends its workers each time, and the picture catches up with the clock.
+TEST(MovieInAWindow, WorkersEndWithTheMovieAndThePictureFollowsTheClock) {
+  TKestMediaLibrary library;
+  library.SetDecodeMode(DecodeMode::kWindow);
+  std::vector<std::int16_t> out(441 * 2);  // 10 ms a pull
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const MediaHandle movie = library.VidmanAdd(StreamOf(Fixture(round % 2 ? "asf" : "mpeg")), round % 3 == 0);
+    library.VideoPlay(movie);
+    library.VideoSetPosition(movie, 1000 + 100 * round);
+    // The seek decoded the first 2,048 frames of sound at once: these pulls never wait for more.
+    for (int pull = 0; pull < 4; ++pull) library.Mixer().Mix(out);
+    const std::int32_t position = library.VideoGetPosition(movie);
+    EXPECT_GE(position, 1000 + 100 * round);
+    library.VideoPause(movie);
+    int shown = -1;
+    for (int attempt = 0; attempt < 5000 && shown != position / kFrameMs; ++attempt) {
+      shown = FrameShown(*library.VideoPicture(movie), 64, 48);
+      if (shown != position / kFrameMs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(shown, position / kFrameMs);
+    library.VidmanDel(movie);
+    EXPECT_EQ(library.VideoGetLen(movie), 0);
+  }
+  EXPECT_EQ(library.Mixer().UnderrunCount().pulls, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, MovieFixtures,
+                         ::testing::Combine(::testing::Values("asf", "mpeg"),
+                                            ::testing::Values(DecodeMode::kInline, DecodeMode::kWait)));
 
 // Without sound the movie runs on the tick given to the library (virtual in a headless run).
 TEST(MovieClock, WithoutSoundTheTickDrivesIt) {

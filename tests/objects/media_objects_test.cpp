@@ -336,6 +336,60 @@ TEST_F(MediaObjects, ShortAndLongSoundsAcrossASave) {
   }
 }
 
+// The media settings a sound and a movie share (volume, balance, fade time, autoscrap, the end
+// event, the two on-load flags): read back as written, and laid out in the save as each kind's
+// stream has them, at every version gate.
+TEST_F(MediaObjects, SoundsAndMoviesKeepTheirSharedSettingsInTheirSaves) {
+  for (const LayerType kind : {LT_SOUND, LT_VIDEO}) {
+    for (const std::int32_t version : {107, 108, 111, 112, 128, 129}) {
+      SCOPED_TRACE(std::to_string(kind) + " at " + std::to_string(version));
+      TKestObject& object = *scene_.CreateByKind(kind);
+      SetProp(object, PR_VOLUME, 700);
+      SetProp(object, PR_BALANCE, 20000);  // limited to 10,000
+      SetProp(object, PR_DELAY, 300);
+      SetProp(object, PR_AUTOSCRAP, true);
+      SetProp(object, PR_ONPLAYEND, std::string("end.ksb"));
+      SetProp(object, PR_REWINDONLOAD, false);
+      SetProp(object, PR_MUTEONLOAD, true);
+      EXPECT_EQ(AsInt(GetProp(object, PR_VOLUME)), 700);
+      EXPECT_EQ(AsInt(GetProp(object, PR_BALANCE)), 10000);
+      EXPECT_EQ(AsInt(GetProp(object, PR_DELAY)), 300);
+      EXPECT_TRUE(AsBool(GetProp(object, PR_AUTOSCRAP)));
+      EXPECT_EQ(AsStr(GetProp(object, PR_ONPLAYEND)), "end.ksb");
+
+      ByteWriter saved;
+      object.SaveToStream(saved, version);
+      // The stream ends: volume, balance, delay, position (none open: 0), the mode byte, the end
+      // event (a movie: and its idle event), then the gated bytes.
+      ByteWriter tail;
+      for (const std::int32_t v : {700, 10000, 300, 0}) tail.I32(v);
+      tail.U8(LP_STOP);
+      tail.LString("end.ksb");
+      if (kind == LT_VIDEO) tail.LString("");
+      if (version > 107) tail.Bool(false);
+      if (kind == LT_VIDEO && version >= 112) tail.Bool(true);  // PR_OVERLAY
+      if (version > 128) tail.Bool(true);
+      const Bytes& bytes = saved.Data();
+      ASSERT_GE(bytes.size(), tail.Data().size());
+      EXPECT_EQ(Bytes(bytes.end() - static_cast<std::ptrdiff_t>(tail.Data().size()), bytes.end()), tail.Data());
+
+      TKestBaseList other(8, 8);
+      other.SetMedia(managers_.get());
+      TKestObject& loaded = *other.CreateByKind(kind);
+      ByteReader in(bytes);
+      loaded.LoadFromStream(in, version, 0);
+      EXPECT_TRUE(in.AtEnd());
+      EXPECT_EQ(AsInt(GetProp(loaded, PR_VOLUME)), version > 128 ? 0 : 700);  // muted on load
+      EXPECT_EQ(AsInt(GetProp(loaded, PR_BALANCE)), 10000);
+      EXPECT_EQ(AsInt(GetProp(loaded, PR_DELAY)), 300);
+      EXPECT_EQ(AsBool(GetProp(loaded, PR_MUTEONLOAD)), version > 128);
+      EXPECT_EQ(AsStr(GetProp(loaded, PR_ONPLAYEND)), "end.ksb");
+      scene_.MarkPendingDelete(object);
+      scene_.Update(16);
+    }
+  }
+}
+
 TEST_F(MediaObjects, TheEndEventIsNotQueuedAgainWhileOneWaits) {
   Load({{"start.ksb",
          "Sound PR_NAME: \"c\", PR_SOURCE: \"click.wav\", PR_ONPLAYEND: \"end.ksb\"\n"

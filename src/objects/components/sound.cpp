@@ -11,7 +11,6 @@
 namespace kest {
 
 namespace {
-constexpr std::int32_t kMaxBalance = 10000;
 constexpr std::int32_t kLongSoundMs = 2999;  // a saved sound longer than this plays on after a load
 }  // namespace
 
@@ -60,20 +59,20 @@ void TKestSound::CloseItem() {
   item_kind_ = media::ManagerKind::kNone;
 }
 
-void TKestSound::StartFadeIn() { fade_ = std::make_unique<TKestMixerFadein>(Level(), delay_, IsMidi()); }
+void TKestSound::StartFadeIn() { fade_ = std::make_unique<TKestMixerFadein>(Level(), settings_.delay, IsMidi()); }
 
 void TKestSound::SetPlayMode(std::uint8_t mode) {
   fade_.reset();
   ended_ = false;
   play_mode_ = mode;
-  if (play_mode_ == LP_PLAYFADE && delay_ <= 0) play_mode_ = LP_PLAY;
+  if (play_mode_ == LP_PLAYFADE && settings_.delay <= 0) play_mode_ = LP_PLAY;
   switch (play_mode_) {
     case LP_PLAY:
     case LP_PLAYFADE: {
       if (item_ != 0) return;
       if (!OpenItem()) return;
       media::TDMediaItem* item = Item();
-      item->SetPan(balance_);
+      item->SetPan(settings_.balance);
       if (saved_position_ > 0) item->SetPosition(saved_position_);
       break;
     }
@@ -103,7 +102,7 @@ void TKestSound::SetPlayMode(std::uint8_t mode) {
       return;
     case LP_STOPFADE:
       if (item) {
-        fade_ = std::make_unique<TKestMixerFadeout>(delay_, IsMidi());
+        fade_ = std::make_unique<TKestMixerFadeout>(settings_.delay, IsMidi());
         saved_position_ = 0;
         // The name is free at once for a new sound; a second sound stopped under the same name
         // takes "SCRAP_" from this one, which then goes (the naming rule), its fade cut short.
@@ -124,7 +123,7 @@ void TKestSound::Play() {
   media::TDMediaItem* item = Item();
   if (!item) return;
   fade_.reset();
-  if (delay_ <= 0) {
+  if (settings_.delay <= 0) {
     item->SetVol(Level());
     item->SetPosition(0);
     if (!item->IsPlaying()) item->Play();
@@ -164,19 +163,13 @@ std::int32_t TKestSound::Length() const {
 }
 
 std::optional<PropValue> TKestSound::ReadProperty(std::uint8_t id) const {
+  if (std::optional<PropValue> setting = settings_.Read(id)) return setting;
   media::TDMediaItem* item = Item();
   switch (id) {
     case PR_SOURCE: return source_;
     case PR_REPEAT: return repeat_;
     case PR_PAUSED: return paused_;
     case PR_ANIPAUSED: return ani_paused_;
-    case PR_VOLUME: return volume_;
-    case PR_BALANCE: return balance_;
-    case PR_DELAY: return delay_;
-    case PR_AUTOSCRAP: return auto_scrap_;
-    case PR_ONPLAYEND: return on_play_end_;
-    case PR_REWINDONLOAD: return rewind_on_load_;
-    case PR_MUTEONLOAD: return mute_on_load_;
     case PR_INDEX: return item ? item->GetPosition() : std::int32_t{0};
     case PR_COUNT: return Length();
     case PR_PLAYING: return item != nullptr && item->IsPlaying();
@@ -186,6 +179,11 @@ std::optional<PropValue> TKestSound::ReadProperty(std::uint8_t id) const {
 
 void TKestSound::WriteProperty(std::uint8_t id, const PropValue& value) {
   media::TDMediaItem* item = Item();
+  if (settings_.Write(id, value)) {
+    if (item && id == PR_VOLUME) item->SetVol(Level());
+    if (item && id == PR_BALANCE) item->SetPan(settings_.balance);
+    return;
+  }
   switch (id) {
     case PR_SOURCE: {
       const std::string name = AsStr(value);
@@ -199,14 +197,6 @@ void TKestSound::WriteProperty(std::uint8_t id, const PropValue& value) {
       ended_ = false;
       return;
     }
-    case PR_VOLUME:
-      volume_ = AsInt(value);
-      if (item) item->SetVol(Level());
-      return;
-    case PR_BALANCE:
-      balance_ = std::clamp(AsInt(value), -kMaxBalance, kMaxBalance);
-      if (item) item->SetPan(balance_);
-      return;
     case PR_REPEAT: {
       const bool was = repeat_;
       repeat_ = AsBool(value);
@@ -233,11 +223,6 @@ void TKestSound::WriteProperty(std::uint8_t id, const PropValue& value) {
       ApplyPause();
       return;
     }
-    case PR_DELAY: delay_ = AsInt(value); return;
-    case PR_AUTOSCRAP: auto_scrap_ = AsBool(value); return;
-    case PR_ONPLAYEND: on_play_end_ = AsStr(value); return;
-    case PR_REWINDONLOAD: rewind_on_load_ = AsBool(value); return;
-    case PR_MUTEONLOAD: mute_on_load_ = AsBool(value); return;
     case PR_COUNT:
     case PR_PLAYING: return;
     default: TKestComponent::WriteProperty(id, value); return;
@@ -250,7 +235,7 @@ bool TKestSound::Update(std::int32_t /*frame_time*/) {
       item->SetPosition(0);
     } else {
       ended_ = true;
-      if (auto_scrap_) return true;
+      if (settings_.auto_scrap) return true;
       // While an entry waits (the interpreter holds events) no second one is added: the queue
       // would grow by one every frame.
       RaiseEvent(PR_ONPLAYEND, {}, Duplicates::Skip);
@@ -270,43 +255,39 @@ bool TKestSound::Update(std::int32_t /*frame_time*/) {
 void TKestSound::SaveToStream(ByteWriter& out, std::int32_t version) const {
   TKestComponent::SaveToStream(out, version);
   out.LString(source_);
-  for (bool flag : {repeat_, auto_scrap_, paused_, ani_paused_, ended_}) out.Bool(flag);
+  for (bool flag : {repeat_, settings_.auto_scrap, paused_, ani_paused_, ended_}) out.Bool(flag);
   media::TDMediaItem* item = Item();
-  for (std::int32_t v : {volume_, balance_, delay_, item ? item->GetPosition() : 0}) out.I32(v);
+  settings_.SaveLevels(out, item ? item->GetPosition() : 0);
   const bool keeps_mode =
       repeat_ || Length() > kLongSoundMs || play_mode_ == LP_STOP || play_mode_ == LP_STOPFADE;
   out.U8(keeps_mode ? play_mode_ : static_cast<std::uint8_t>(LP_STOP));
-  out.LString(on_play_end_);
-  if (version > 107) out.Bool(rewind_on_load_);
-  if (version > 128) out.Bool(mute_on_load_);
+  out.LString(settings_.on_play_end);
+  settings_.SaveRewindFlag(out, version);
+  settings_.SaveMuteFlag(out, version);
 }
 
 void TKestSound::LoadFromStream(ByteReader& in, std::int32_t version, int depth) {
   TKestComponent::LoadFromStream(in, version, depth);
   const std::string source = in.LString();
   repeat_ = in.Bool();
-  auto_scrap_ = in.Bool();
+  settings_.auto_scrap = in.Bool();
   const bool paused = in.Bool();
   const bool ani_paused = in.Bool();
   const bool ended = in.Bool();
-  volume_ = in.I32();
-  balance_ = std::clamp(in.I32(), -kMaxBalance, kMaxBalance);
-  const std::int32_t delay = in.I32();
-  const std::int32_t position = in.I32();
+  const auto [delay, position] = settings_.LoadLevels(in);
   const std::uint8_t mode = in.U8();
   if (mode > LP_STOPFADE) in.Fail("sound: play mode " + std::to_string(mode) + " is unknown");
-  on_play_end_ = in.LString();
-  rewind_on_load_ = version > 107 ? in.Bool() : false;
-  mute_on_load_ = version > 128 ? in.Bool() : false;
-  if (mute_on_load_) volume_ = 0;
-  delay_ = 0;
+  settings_.on_play_end = in.LString();
+  settings_.LoadRewindFlag(in, version);
+  settings_.LoadMuteFlag(in, version);
+  settings_.delay = 0;
   WriteProperty(PR_SOURCE, source);
-  saved_position_ = rewind_on_load_ ? 0 : position;
+  saved_position_ = settings_.rewind_on_load ? 0 : position;
   paused_ = paused;
   ani_paused_ = ani_paused;
   ended_ = ended;
   if (mode == LP_STOPFADE) SetPlayMode(LP_PLAY);
-  delay_ = delay;
+  settings_.delay = delay;
   if (ended_) {
     play_mode_ = mode;
   } else {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "media/managers.h"
+#include "objects/components/media_settings.h"
 #include "objects/components/mixer_fade.h"
 #include "objects/object.h"
 
@@ -39,7 +40,7 @@ class TKestSound : public TKestComponent {
   std::uint8_t GetPlayMode() const override { return play_mode_; }
   void SetPlayMode(std::uint8_t mode) override;
   void Play() override;
-  void Created() override { SetPlayMode(delay_ != 0 ? LP_PLAYFADE : LP_PLAY); }
+  void Created() override { SetPlayMode(settings_.delay != 0 ? LP_PLAYFADE : LP_PLAY); }
 
   // The open item, or none (also when the media layer is gone).
   media::TDMediaItem* Item() const;
@@ -50,7 +51,7 @@ class TKestSound : public TKestComponent {
  private:
   bool OpenItem();
   void CloseItem();
-  std::int32_t Level() const { return ConvertedVolume(volume_, IsMidi()); }
+  std::int32_t Level() const { return ConvertedVolume(settings_.volume, IsMidi()); }
   void StartFadeIn();
   // The pause setter's action on the item for the flags as they are now.
   void ApplyPause();
@@ -63,17 +64,11 @@ class TKestSound : public TKestComponent {
   media::ItemId item_ = 0;
   bool repeat_ = false;
   bool paused_ = false;
-  std::int32_t volume_ = 1000;
-  std::int32_t balance_ = 0;
+  TMediaSettings settings_;
   std::unique_ptr<TKestMixer> fade_;
-  std::int32_t delay_ = 0;
   std::int32_t saved_position_ = 0;
-  bool auto_scrap_ = false;
-  std::string on_play_end_;
   bool ani_paused_ = false;
   bool ended_ = false;
-  bool rewind_on_load_ = false;
-  bool mute_on_load_ = false;
 };
 
 }  // namespace kest

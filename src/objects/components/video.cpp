@@ -14,7 +14,6 @@ namespace kest {
 
 namespace {
 
-constexpr std::int32_t kMaxBalance = 10000;
 // The scene's zoom in percent: the player never changes it.
 constexpr std::int32_t kSceneZoom = 100;
 // New pictures are looked for at most this often (ms of the tick).
@@ -81,9 +80,9 @@ void TKestVideo::CloseItem(media::ItemId& id) {
   id = 0;
 }
 
-std::int32_t TKestVideo::Level() const { return ConvertedVolume(volume_, false); }
+std::int32_t TKestVideo::Level() const { return ConvertedVolume(settings_.volume, false); }
 
-void TKestVideo::StartFadeIn() { fade_ = std::make_unique<TKestMixerFadein>(Level(), delay_, false); }
+void TKestVideo::StartFadeIn() { fade_ = std::make_unique<TKestMixerFadein>(Level(), settings_.delay, false); }
 
 void TKestVideo::MakeSurface() {
   media::TVideoItem* item = Item();
@@ -139,7 +138,7 @@ void TKestVideo::SetPlayMode(std::uint8_t mode) {
       MakeSurface();
       if (overlay_) PlaceOverlay();
       Invalidate();
-      item->SetPan(balance_);
+      item->SetPan(settings_.balance);
       break;
     }
     case LP_STOP:
@@ -170,7 +169,7 @@ void TKestVideo::SetPlayMode(std::uint8_t mode) {
         return;
       }
       // The fade takes the movie over: from here on the object answers as without one.
-      fade_ = std::make_unique<TKestMixerFadeout>(delay_, false);
+      fade_ = std::make_unique<TKestMixerFadeout>(settings_.delay, false);
       CloseItem(fading_item_);
       fading_item_ = item_;
       item_ = 0;
@@ -187,7 +186,7 @@ void TKestVideo::Play() {
   media::TVideoItem* item = Item();
   if (!item) return;
   fade_.reset();
-  if (delay_ > 0) {
+  if (settings_.delay > 0) {
     item->Pause();
     item->SetVol(kSilentLevel);
     item->SetPosition(0);
@@ -224,7 +223,7 @@ bool TKestVideo::Update(std::int32_t frame_time) {
     }
   }
   if (media::TVideoItem* item = Item(); item && item->IsEnd() && !repeat_) {
-    if (auto_scrap_) {
+    if (settings_.auto_scrap) {
       Owner().MarkPendingDelete(*this);
     } else {
       // While an entry waits (the interpreter holds events) no second one is added.
@@ -293,19 +292,13 @@ void TKestVideo::LeaveCabinet() {
 }
 
 std::optional<PropValue> TKestVideo::ReadProperty(std::uint8_t id) const {
+  if (std::optional<PropValue> setting = settings_.Read(id)) return setting;
   media::TVideoItem* item = Item();
   switch (id) {
     case PR_SOURCE: return source_;
     case PR_REPEAT: return repeat_;
     case PR_PAUSED: return paused_;
-    case PR_VOLUME: return volume_;
-    case PR_BALANCE: return balance_;
-    case PR_DELAY: return delay_;
-    case PR_AUTOSCRAP: return auto_scrap_;
-    case PR_ONPLAYEND: return on_play_end_;
     case PR_ONIDLE: return on_idle_;
-    case PR_REWINDONLOAD: return rewind_on_load_;
-    case PR_MUTEONLOAD: return mute_on_load_;
     case PR_OVERLAY: return overlay_;
     case PR_INDEX: return item ? item->GetPosition() : std::int32_t{0};
     case PR_COUNT: return Length();
@@ -318,6 +311,14 @@ std::optional<PropValue> TKestVideo::ReadProperty(std::uint8_t id) const {
 
 void TKestVideo::WriteProperty(std::uint8_t id, const PropValue& value) {
   media::TVideoItem* item = Item();
+  if (settings_.Write(id, value)) {
+    if (id == PR_VOLUME) {
+      if (item) item->SetVol(Level());
+      if (fade_ && !fade_->IsFadeOut()) fade_->SetTargetLevel(Level());
+    }
+    if (item && id == PR_BALANCE) item->SetPan(settings_.balance);
+    return;
+  }
   switch (id) {
     case PR_SOURCE: {
       const std::string name = AsStr(value);
@@ -330,15 +331,6 @@ void TKestVideo::WriteProperty(std::uint8_t id, const PropValue& value) {
       play_mode_ = LP_STOP;
       return;
     }
-    case PR_VOLUME:
-      volume_ = AsInt(value);
-      if (item) item->SetVol(Level());
-      if (fade_ && !fade_->IsFadeOut()) fade_->SetTargetLevel(Level());
-      return;
-    case PR_BALANCE:
-      balance_ = std::clamp(AsInt(value), -kMaxBalance, kMaxBalance);
-      if (item) item->SetPan(balance_);
-      return;
     case PR_REPEAT: {
       const bool was = repeat_;
       repeat_ = AsBool(value);
@@ -381,12 +373,7 @@ void TKestVideo::WriteProperty(std::uint8_t id, const PropValue& value) {
       if (overlay_) PlaceOverlay();
       else Invalidate();
       return;
-    case PR_DELAY: delay_ = AsInt(value); return;
-    case PR_AUTOSCRAP: auto_scrap_ = AsBool(value); return;
-    case PR_ONPLAYEND: on_play_end_ = AsStr(value); return;
     case PR_ONIDLE: on_idle_ = AsStr(value); return;
-    case PR_REWINDONLOAD: rewind_on_load_ = AsBool(value); return;
-    case PR_MUTEONLOAD: mute_on_load_ = AsBool(value); return;
     case PR_COUNT:
     case PR_PLAYING: return;
     case PR_LEFT:
@@ -406,41 +393,37 @@ void TKestVideo::WriteProperty(std::uint8_t id, const PropValue& value) {
 void TKestVideo::SaveToStream(ByteWriter& out, std::int32_t version) const {
   TKestCustomImage::SaveToStream(out, version);
   out.LString(source_);
-  for (bool flag : {repeat_, auto_scrap_, paused_}) out.Bool(flag);
+  for (bool flag : {repeat_, settings_.auto_scrap, paused_}) out.Bool(flag);
   media::TVideoItem* item = Item();
-  for (std::int32_t v : {volume_, balance_, delay_, item ? item->GetPosition() : 0}) out.I32(v);
+  settings_.SaveLevels(out, item ? item->GetPosition() : 0);
   out.U8(play_mode_);
-  out.LString(on_play_end_);
+  out.LString(settings_.on_play_end);
   out.LString(on_idle_);
-  if (version > 107) out.Bool(rewind_on_load_);
+  settings_.SaveRewindFlag(out, version);
   if (version >= 112) out.Bool(overlay_);
-  if (version > 128) out.Bool(mute_on_load_);
+  settings_.SaveMuteFlag(out, version);
 }
 
 void TKestVideo::LoadFromStream(ByteReader& in, std::int32_t version, int depth) {
   TKestCustomImage::LoadFromStream(in, version, depth);
   const std::string source = in.LString();
   repeat_ = in.Bool();
-  auto_scrap_ = in.Bool();
+  settings_.auto_scrap = in.Bool();
   const bool paused = in.Bool();
-  volume_ = in.I32();
-  balance_ = std::clamp(in.I32(), -kMaxBalance, kMaxBalance);
-  const std::int32_t delay = in.I32();
-  const std::int32_t position = in.I32();
+  const auto [delay, position] = settings_.LoadLevels(in);
   const std::uint8_t mode = in.U8();
   if (mode > LP_STOPFADE) in.Fail("movie: play mode " + std::to_string(mode) + " is unknown");
-  on_play_end_ = in.LString();
+  settings_.on_play_end = in.LString();
   on_idle_ = in.LString();
-  rewind_on_load_ = version > 107 ? in.Bool() : false;
+  settings_.LoadRewindFlag(in, version);
   overlay_ = version >= 112 ? in.Bool() : true;
-  mute_on_load_ = version > 128 ? in.Bool() : false;
-  if (mute_on_load_) volume_ = 0;
-  delay_ = 0;
+  settings_.LoadMuteFlag(in, version);
+  settings_.delay = 0;
   WriteProperty(PR_SOURCE, source);
-  saved_position_ = rewind_on_load_ ? 0 : position;
+  saved_position_ = settings_.rewind_on_load ? 0 : position;
   paused_ = paused;
   if (mode == LP_STOPFADE) SetPlayMode(LP_PLAY);
-  delay_ = delay;
+  settings_.delay = delay;
   SetPlayMode(mode);
   if (media::TVideoItem* item = Item(); item && AnyPause()) item->Pause();
   AdoptLoadedSize();

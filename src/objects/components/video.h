@@ -20,6 +20,7 @@
 
 #include "media/managers.h"
 #include "objects/components/custom_image.h"
+#include "objects/components/media_settings.h"
 #include "objects/components/mixer_fade.h"
 
 namespace kest {
@@ -55,7 +56,7 @@ class TKestVideo : public TKestCustomImage {
   std::uint8_t GetPlayMode() const override { return play_mode_; }
   void SetPlayMode(std::uint8_t mode) override;
   void Play() override;
-  void Created() override { SetPlayMode(delay_ != 0 ? LP_PLAYFADE : LP_PLAY); }
+  void Created() override { SetPlayMode(settings_.delay != 0 ? LP_PLAYFADE : LP_PLAY); }
 
   void ReleaseSurfaces() override;
   void RestoreSurfaces() override;
@@ -93,16 +94,10 @@ class TKestVideo : public TKestCustomImage {
   std::unique_ptr<TDIBX> movie_surface_;
   bool repeat_ = false;
   bool paused_ = false;
-  std::int32_t volume_ = 1000;
-  std::int32_t balance_ = 0;
+  TMediaSettings settings_;
   std::unique_ptr<TKestMixer> fade_;
-  std::int32_t delay_ = 0;
   std::int32_t saved_position_ = 0;
-  bool auto_scrap_ = false;
-  std::string on_play_end_;
   std::string on_idle_;
-  bool rewind_on_load_ = false;
-  bool mute_on_load_ = false;
   bool overlay_ = true;
   std::uint32_t paint_check_time_ = 0;
 };
