@@ -121,6 +121,10 @@ class TKestObject {
   // Duplicates::Skip also not while an entry of this object and event is waiting.
   bool RaiseEvent(std::uint8_t id, std::vector<std::string> args, Duplicates duplicates);
   bool HasWaitingEvent(std::uint8_t id) const;
+  // Names an internal object (a name that begins with 0x01: never saved, never seen by
+  // scripts) without the collision rule, so that the internal objects of different owners may
+  // share a name without renaming or deleting each other.
+  void SetInternalName(std::string name) { TakeName(std::move(name)); }
 
  protected:
   // Stored values of the properties of kinds not built yet (and of plain per-kind values).

@@ -507,6 +507,21 @@ TEST_F(Cinemas, SoundTracksPlayAtTheCinemasVolumePauseWithItAndStopAtTheirEnd) {
   EXPECT_EQ(GetProp(*sound, PR_BALANCE), PropValue(std::int32_t{-300}));
   SetProp(cinema, PR_VOLUME, std::int32_t{1000});
   EXPECT_EQ(GetProp(*sound, PR_VOLUME), PropValue(std::int32_t{800}));
+  // A second film with the same track names plays beside the first: neither sound goes or
+  // starts again because the other took the name.
+  TKestCinema& second = Cinema("bell.kmt");
+  Frames(3);
+  ASSERT_EQ(pics_.scene.list.FindComponent("\x01" "0"), sound);
+  auto* other = dynamic_cast<TKestSound*>(pics_.scene.list.FindNamed("\x01" "0", sound));
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other->Item(), nullptr);
+  EXPECT_TRUE(other->Item()->IsPlaying());
+  EXPECT_TRUE(sound->Item()->IsPlaying());
+  Frames(2);
+  EXPECT_EQ(pics_.scene.list.FindNamed("\x01" "0", sound), other);
+  pics_.scene.list.MarkPendingDelete(second);
+  Frames(1);
+  EXPECT_EQ(pics_.scene.list.FindNamed("\x01" "0", sound), nullptr);  // its sound went with it
   SetProp(cinema, PR_PAUSED, true);
   Frames(1);
   EXPECT_EQ(GetProp(*sound, PR_PAUSED), PropValue(true));

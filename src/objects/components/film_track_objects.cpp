@@ -49,7 +49,8 @@ TKestObject& TFilmTrackObjects::ObjectFor(const TCustomFrameList& track) {
     case TrackKind::Sound:
     case TrackKind::Transition: made = list_.CreateByKind(LT_SOUND); break;
   }
-  made->SetName("\x01" + std::to_string(track.Index()));
+  // Every film names its track objects alike; a film's own objects are known by id.
+  made->SetInternalName("\x01" + std::to_string(track.Index()));
   if (TKestControl* child = made->AsControl()) child->SetParent(&control_);
   objects_[track.Index()] = made->Id();
   return *made;
