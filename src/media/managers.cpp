@@ -217,6 +217,22 @@ bool IsOutsidePath(std::string_view name) {
   return (!name.empty() && (name[0] == '/' || name[0] == '\\')) || (name.size() >= 2 && name[1] == ':');
 }
 
+bool TMediaManager::RefusedAsOutside(const std::string& file_name) {
+  if (!IsOutsidePath(file_name)) return false;
+  context_.note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
+  return true;
+}
+
+MediaHandle TMediaManager::OpenHandle(const std::string& file_name, const std::function<MediaHandle()>& open) {
+  if (RefusedAsOutside(file_name)) return 0;
+  try {
+    return open();
+  } catch (const KestError& error) {
+    context_.note(error.what());
+    return 0;
+  }
+}
+
 ItemId TMediaManager::Open(const std::string& file_name) {
   std::unique_ptr<TDMediaItem> item = MakeItem(file_name);
   if (!item) return 0;
@@ -276,10 +292,7 @@ TOggManager::~TOggManager() { Clear(); }
 std::unique_ptr<TDMediaItem> TOggManager::MakeItem(const std::string& file_name) {
   if (!Context().sound.direct_sound) {
     if (!wave_output_) wave_output_ = std::make_unique<TWaveOutput>(Context().library.Mixer(), Context().sound.delay_time);
-    if (IsOutsidePath(file_name)) {
-      Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
-      return std::make_unique<TOggWaveItem>(*this, nullptr, 0);
-    }
+    if (RefusedAsOutside(file_name)) return std::make_unique<TOggWaveItem>(*this, nullptr, 0);
     try {
       std::unique_ptr<TStream> stream = Context().files.OpenRange(file_name);
       std::unique_ptr<TDecoder> decoder =
@@ -291,16 +304,9 @@ std::unique_ptr<TDMediaItem> TOggManager::MakeItem(const std::string& file_name)
       return std::make_unique<TOggWaveItem>(*this, nullptr, 0);
     }
   }
-  MediaHandle handle = 0;
-  if (IsOutsidePath(file_name)) {
-    Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
-  } else {
-    try {
-      handle = Context().library.OggmanAdd(Context().files.OpenRange(file_name), LowerExtension(file_name) == ".ogg");
-    } catch (const KestError& error) {
-      Context().note(error.what());
-    }
-  }
+  const MediaHandle handle = OpenHandle(file_name, [&] {
+    return Context().library.OggmanAdd(Context().files.OpenRange(file_name), LowerExtension(file_name) == ".ogg");
+  });
   return std::make_unique<TOggItem>(*this, Context().library, handle);
 }
 
@@ -335,10 +341,7 @@ void TMidiManager::Forget(TDMediaItem* item) {
 std::unique_ptr<TDMediaItem> TMidiManager::MakeItem(const std::string& file_name) {
   if (LowerExtension(file_name) == ".sgt") return std::make_unique<TSegmentItem>(*this);
   MediaHandle handle = 0;
-  if (IsOutsidePath(file_name)) {
-    Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
-    return std::make_unique<TMidiItem>(*this, Context().library, 0);
-  }
+  if (RefusedAsOutside(file_name)) return std::make_unique<TMidiItem>(*this, Context().library, 0);
   try {
     SmfSong song = ReadSmf(Context().files.ReadFile(file_name), cp932::ToUtf8Lenient(file_name));
     if (!synth_ && !synth_failed_) {
@@ -405,16 +408,9 @@ std::unique_ptr<TDMediaItem> TCddaManager::MakeItem(const std::string& file_name
 }
 
 std::unique_ptr<TDMediaItem> TWmpManager::MakeItem(const std::string& file_name) {
-  MediaHandle handle = 0;
-  if (IsOutsidePath(file_name)) {
-    Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
-  } else {
-    try {
-      handle = Context().library.WmpmanAdd(std::make_unique<TMemoryStream>(Context().files.ReadFile(file_name), file_name));
-    } catch (const KestError& error) {
-      Context().note(error.what());
-    }
-  }
+  const MediaHandle handle = OpenHandle(file_name, [&] {
+    return Context().library.WmpmanAdd(std::make_unique<TMemoryStream>(Context().files.ReadFile(file_name), file_name));
+  });
   return std::make_unique<TWmpItem>(*this, Context().library, handle);
 }
 
@@ -428,16 +424,8 @@ ItemId TVideoManager::OpenMovie(const std::string& file_name, bool to_surface) {
 }
 
 std::unique_ptr<TDMediaItem> TVideoManager::MakeItem(const std::string& file_name) {
-  MediaHandle handle = 0;
-  if (IsOutsidePath(file_name)) {
-    Context().note(file_name + cp932::FromUtf8(": a path outside the title opens nothing"));
-  } else {
-    try {
-      handle = Context().library.VidmanAdd(Context().files.OpenRange(file_name), to_surface_);
-    } catch (const KestError& error) {
-      Context().note(error.what());
-    }
-  }
+  const MediaHandle handle =
+      OpenHandle(file_name, [&] { return Context().library.VidmanAdd(Context().files.OpenRange(file_name), to_surface_); });
   return std::make_unique<TVideoItem>(*this, Context().library, handle);
 }
 

@@ -83,6 +83,11 @@ class TMediaManager {
  protected:
   virtual std::unique_ptr<TDMediaItem> MakeItem(const std::string& file_name) = 0;
   MediaContext& Context() { return context_; }
+  // True, after telling the note, for a name that would leave the title's folders.
+  bool RefusedAsOutside(const std::string& file_name);
+  // The handle `open` makes for the file; 0 for a name outside the title or a file `open`
+  // refuses (the note is told why).
+  MediaHandle OpenHandle(const std::string& file_name, const std::function<MediaHandle()>& open);
 
  private:
   MediaContext context_;

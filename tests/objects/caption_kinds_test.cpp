@@ -25,6 +25,7 @@ namespace {
 
 using testing::PictureScene;
 using testing::RecordingDIBX;
+using testing::SceneStreams;
 using testing::TestFrame;
 
 constexpr std::int32_t kFontColour = 0x0000FF;  // red, 0x00BBGGRR
@@ -539,7 +540,7 @@ TEST_F(Cinemas, SoundTracksPlayAtTheCinemasVolumePauseWithItAndStopAtTheirEnd) {
 
 // ---------------------------------------------------------------- save streams
 
-class CaptionStreams : public ::testing::TestWithParam<std::int32_t> {
+class CaptionStreams : public SceneStreams<> {
  protected:
   CaptionStreams() : glyphs_(MakeFakeRasterizer()) {
     for (PictureScene* p : {&from_, &to_}) {
@@ -558,23 +559,7 @@ class CaptionStreams : public ::testing::TestWithParam<std::int32_t> {
     }
   }
 
-  void RoundTrip() {
-    ByteWriter out;
-    from_.scene.list.SaveToStream(out, GetParam());
-    const Bytes bytes = out.Take();
-    ByteReader in(bytes, "save.dat");
-    to_.scene.list.LoadFromStream(in, GetParam());
-    EXPECT_EQ(in.Remaining(), 0u);
-  }
-
-  TKestObject& Loaded(const std::string& name) {
-    TKestObject* object = to_.scene.list.FindComponent(name);
-    EXPECT_NE(object, nullptr) << name;
-    return *object;
-  }
-
   TFontPixelManager glyphs_;
-  PictureScene from_, to_;
 };
 
 TEST_P(CaptionStreams, CaptionsKeepTheirTextStyleAndPlacement) {

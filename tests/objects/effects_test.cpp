@@ -30,6 +30,7 @@ namespace {
 
 using testing::PictureScene;
 using testing::SceneHarness;
+using testing::SceneStreams;
 using testing::TestFrame;
 
 // The generator's step, as the test's own copy: seed * 134775813 + 1.
@@ -679,23 +680,8 @@ TEST_F(Particles, AMotionSourceThatCannotPlaySaysWhyAndShowsNothing) {
 
 // ---------------------------------------------------------------- saves
 
-class EffectStreams : public ::testing::TestWithParam<std::int32_t> {
+class EffectStreams : public SceneStreams<> {
  protected:
-  void RoundTrip() {
-    ByteWriter out;
-    from_.scene.list.SaveToStream(out, GetParam());
-    const Bytes bytes = out.Take();
-    ByteReader in(bytes, "save.dat");
-    to_.scene.list.LoadFromStream(in, GetParam());
-    EXPECT_EQ(in.Remaining(), 0u);
-  }
-  template <typename T>
-  T& Loaded(const std::string& name) {
-    auto* control = dynamic_cast<T*>(to_.scene.list.FindControl(name));
-    EXPECT_NE(control, nullptr) << name;
-    return *control;
-  }
-  PictureScene from_, to_;
 };
 
 TEST_P(EffectStreams, FireWaveAndEmitterKeepTheirSettings) {

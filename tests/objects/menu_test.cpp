@@ -20,6 +20,7 @@ namespace kest {
 namespace {
 
 using testing::PictureScene;
+using testing::SceneStreams;
 using testing::TestFrame;
 
 // The frame of the worked example: border 2, margins 4 and 3, side border pictures 6 px wide,
@@ -435,21 +436,9 @@ TEST(Menu, MenuCloseFadesItOut) {
 
 namespace kest {
 namespace {
-
 // Save streams on both sides of every version that changed them: 104 (a byte dropped), 109 and
 // 122 (the label lists' levels and shadows), 131 (PR_ONIDLE), 134 (the map events).
-class MenuStreams : public ::testing::TestWithParam<std::int32_t> {
- protected:
-  void RoundTrip() {
-    ByteWriter out;
-    from_.scene.list.SaveToStream(out, GetParam());
-    const Bytes bytes = out.Take();
-    ByteReader in(bytes, "save.dat");
-    to_.scene.list.LoadFromStream(in, GetParam());
-    EXPECT_EQ(in.Remaining(), 0u);
-  }
-  MenuScene from_, to_;
-};
+class MenuStreams : public SceneStreams<MenuScene> {};
 
 TEST_P(MenuStreams, AMenuSavedMidFadeLoadsLaidOut) {
   const std::int32_t version = GetParam();

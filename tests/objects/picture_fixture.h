@@ -2,11 +2,15 @@
 // Pictures for the picture kinds' tests: a title folder with layered image files, an image cache
 // over it, and a scene that uses the cache.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "images/zelk_cache.h"
 #include "images/zelk_fixture.h"
 #include "objects/components.h"
@@ -94,6 +98,30 @@ class PictureScene {
 
  public:
   SceneHarness scene;
+};
+
+// Save streams at each version the test is given: the first scene saved and loaded into the
+// second, and the loaded objects found by name.
+template <typename Scene = PictureScene>
+class SceneStreams : public ::testing::TestWithParam<std::int32_t> {
+ protected:
+  void RoundTrip() {
+    ByteWriter out;
+    from_.scene.list.SaveToStream(out, GetParam());
+    const Bytes bytes = out.Take();
+    ByteReader in(bytes, "save.dat");
+    to_.scene.list.LoadFromStream(in, GetParam());
+    EXPECT_EQ(in.Remaining(), 0u);
+  }
+
+  template <typename T = TKestObject>
+  T& Loaded(const std::string& name) {
+    auto* object = dynamic_cast<T*>(to_.scene.list.FindComponent(name));
+    EXPECT_NE(object, nullptr) << name;
+    return *object;
+  }
+
+  Scene from_, to_;
 };
 
 }  // namespace kest::testing

@@ -11,11 +11,12 @@ namespace kest {
 namespace {
 
 using testing::PictureScene;
+using testing::SceneStreams;
 using testing::TestFrame;
 
 constexpr std::int32_t kCurrent = 134;
 
-class PictureStreams : public ::testing::TestWithParam<std::int32_t> {
+class PictureStreams : public SceneStreams<> {
  protected:
   PictureStreams() {
     for (PictureScene* p : {&from_, &to_}) {
@@ -24,23 +25,6 @@ class PictureStreams : public ::testing::TestWithParam<std::int32_t> {
     }
   }
 
-  void RoundTrip() {
-    ByteWriter out;
-    from_.scene.list.SaveToStream(out, GetParam());
-    const Bytes bytes = out.Take();
-    ByteReader in(bytes, "save.dat");
-    to_.scene.list.LoadFromStream(in, GetParam());
-    EXPECT_EQ(in.Remaining(), 0u);
-  }
-
-  template <typename T>
-  T& Loaded(const std::string& name) {
-    auto* control = dynamic_cast<T*>(to_.scene.list.FindControl(name));
-    EXPECT_NE(control, nullptr) << name;
-    return *control;
-  }
-
-  PictureScene from_, to_;
 };
 
 TEST_P(PictureStreams, ImagesKeepTheirPictureFrameAndPlacement) {

@@ -15,6 +15,7 @@ namespace kest {
 namespace {
 
 using testing::PictureScene;
+using testing::SceneStreams;
 using testing::TestFrame;
 
 // Pixel values (0xRRGGBB) of the cells.
@@ -399,7 +400,7 @@ TEST_F(ValueControls, GaugeBarIsMeasuredFromItsMinimum) {
 
 // ---------------------------------------------------------------- save streams
 
-class ValueControlStreams : public ::testing::TestWithParam<std::int32_t> {
+class ValueControlStreams : public SceneStreams<> {
  protected:
   ValueControlStreams() {
     for (PictureScene* p : {&from_, &to_}) {
@@ -409,21 +410,6 @@ class ValueControlStreams : public ::testing::TestWithParam<std::int32_t> {
       p->Write("bar.zel", {Cells(8, 6, {kBar, kLost})});
     }
   }
-  void RoundTrip() {
-    ByteWriter out;
-    from_.scene.list.SaveToStream(out, GetParam());
-    const Bytes bytes = out.Take();
-    ByteReader in(bytes, "save.dat");
-    to_.scene.list.LoadFromStream(in, GetParam());
-    EXPECT_EQ(in.Remaining(), 0u);
-  }
-  template <typename T>
-  T& Loaded(const std::string& name) {
-    auto* control = dynamic_cast<T*>(to_.scene.list.FindControl(name));
-    EXPECT_NE(control, nullptr) << name;
-    return *control;
-  }
-  PictureScene from_, to_;
 };
 
 TEST_P(ValueControlStreams, SlidersAndScrollbarsKeepTheirFields) {
