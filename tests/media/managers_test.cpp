@@ -156,5 +156,27 @@ TEST_F(ManagersTest, ARefusedWindowsMediaFileIsSilentAndSaysWhyOnce) {
   EXPECT_NE(cp932::ToUtf8Lenient(notes_[0]).find("v.wma"), std::string::npos);
 }
 
+// Names from title data that would leave the game folder open nothing, whichever manager gets
+// them: a silent item and one note saying so.
+TEST_F(ManagersTest, EveryManagerRefusesPathsOutsideTheTitle) {
+  struct Case {
+    const char* name;
+    TMediaManager* manager;
+  } cases[] = {{"/etc/passwd.wav", &managers_->OggMan()},
+               {"C:\\WINDOWS\\a.ogg", &managers_->OggMan()},
+               {"\\server\\v.wma", &managers_->WmpMan()},
+               {"/tmp/m.mpg", &managers_->VideoMan()}};
+  for (const Case& c : cases) {
+    notes_.clear();
+    TDMediaItem* item = c.manager->Find(c.manager->Open(c.name));
+    ASSERT_NE(item, nullptr) << c.name;
+    item->Play();
+    EXPECT_EQ(item->GetLen(), 0) << c.name;
+    EXPECT_FALSE(item->IsPlaying()) << c.name;
+    ASSERT_EQ(notes_.size(), 1u) << c.name;
+    EXPECT_NE(cp932::ToUtf8Lenient(notes_[0]).find("outside the title"), std::string::npos) << notes_[0];
+  }
+}
+
 }  // namespace
 }  // namespace kest::media
